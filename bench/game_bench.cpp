@@ -1,0 +1,34 @@
+// game_bench.cpp - cost of the play loop's inner pass on the surface: the
+// status line, the two markers and the clearing of their strips.
+#include <benchmark/benchmark.h>
+
+#include "game_state.h"
+#include "play_loop.h"
+#include "test_backend.h"
+#include "vantrel.h"
+
+namespace {
+
+// Runs start-up to the play loop's door: title left by a key, markers saved.
+void StartGame() {
+    testbe::Fresh({.record_ports = false});
+    ResetGameState();
+    testbe::KeyTap(testbe::kMs, testbe::kA);  // after the title has emptied the buffer
+    testbe::RunUntilHalt(StartUp);
+}
+
+void BM_InnerPass(benchmark::State& state) {
+    StartGame();
+    int16_t x = 11;
+    for (auto _ : state) {
+        DrawStatusLine();
+        AimX = x;
+        AimY = static_cast<int16_t>(37 + x % 373);
+        MoveBottomMarker();
+        MoveRightMarker();
+        x = static_cast<int16_t>(x >= 569 ? 11 : x + 7);
+    }
+}
+BENCHMARK(BM_InnerPass)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,38 @@
+// keyboard.h - the keyboard controller and the BIOS keyboard buffer. Raw
+// set-1 bytes from the host wait in a queue; each is delivered on its own to
+// the controller's data port (60h), where the BIOS's key handler reads it and
+// puts keys with their characters into a 15-key buffer.
+#pragma once
+
+#include <cstdint>
+
+namespace plat::kbd {
+
+struct Key {
+    uint8_t ascii;  // 0 for a key without a character
+    uint8_t scan;
+};
+
+// Power-on state: empty queue and buffer, port 60h reading 0, no modifiers.
+void Reset();
+// Queues a raw byte from the host keyboard (E0h prefixes included).
+void QueueRaw(uint8_t byte);
+// True while raw bytes wait to be delivered.
+bool RawPending();
+// Delivers the oldest queued raw byte to port 60h and the BIOS handler.
+// Returns false when none was waiting.
+bool DeliverOne();
+// Delivers every queued byte, each in turn (while the game is not looking).
+void DeliverAll();
+// The byte port 60h holds: the last one delivered.
+uint8_t DataPort();
+
+// BIOS buffer access for KeyPressed and ReadKey.
+bool BufferEmpty();
+Key BufferTake();  // only when not empty
+void BufferClear();
+// Set by Ctrl+Break until the next ReadKey acts on it.
+bool BreakPending();
+void ClearBreak();
+
+}  // namespace plat::kbd

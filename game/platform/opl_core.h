@@ -1,0 +1,32 @@
+// opl_core.h - a thin owner of the Nuked OPL3 synthesis core, run as an OPL2
+// at the chip's own rate. Only this interface reaches the core.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace plat::audio {
+
+// The chip's sample rate: its 14.318 MHz / 4 clock divided by 72.
+constexpr uint32_t kChipRate = 49716;
+
+class OplCore {
+public:
+    // A core in its power-on state.
+    OplCore();
+    ~OplCore();
+    OplCore(const OplCore&) = delete;
+    OplCore& operator=(const OplCore&) = delete;
+    // Back to the power-on state.
+    void Reset();
+    // Writes register `reg` (below 100h: the OPL2's bank only).
+    void Write(uint8_t reg, uint8_t value);
+    // The next mono sample at kChipRate.
+    int16_t Generate();
+
+private:
+    struct Chip;
+    std::unique_ptr<Chip> chip_;
+};
+
+}  // namespace plat::audio

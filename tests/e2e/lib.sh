@@ -1,0 +1,210 @@
+# tests/e2e/lib.sh - shell helpers for end-to-end runs under Xvfb: a private X
+# display with a window manager, a program run in the background, windows,
+# screenshots and pixels. Source it from a bash script, then call e2e_begin.
+#
+#   e2e_begin                        trap that cleans up on any exit
+#   e2e_start_x [WxH]                Xvfb (default 640x480) + openbox; sets DISPLAY
+#   e2e_stop_x                       stops both
+#   e2e_run OUT PROGRAM [ARGS...]    starts PROGRAM in the background, stdout to OUT,
+#                                    stderr to OUT.err; sets E2E_PID
+#   e2e_wait_exit [SECONDS]          waits for E2E_PID; sets E2E_RC (124 on timeout)
+#   e2e_wait_window TITLE [SECONDS]  prints the id of the visible window named TITLE
+#   e2e_wait_geometry WIN W H [SECONDS]  waits until window WIN is W x H
+#   e2e_wait_at WIN "X Y W H" [SECONDS]  waits until e2e_geometry WIN prints that
+#   e2e_wait_file FILE [SECONDS]     waits until FILE exists and is not empty
+#   e2e_wait_line FILE TEXT [SECONDS]    waits until FILE has a line starting with TEXT
+#   e2e_wait_last FILE PREFIX LINE [SECONDS]  waits until the last line of FILE that
+#                                    starts with PREFIX is LINE
+#   e2e_geometry WIN                 prints "X Y W H" of the window on the screen
+#   e2e_shot FILE                    screenshot of the whole screen (PNG)
+#   e2e_pixel FILE X Y               prints the pixel as "#RRGGBB"
+#   e2e_pixels FILE "X Y" ...        prints one "#RRGGBB" line per point (one read)
+#   e2e_count_color FILE X Y W H RRGGBB  prints how many pixels of the box match
+#   e2e_fail MESSAGE                 prints "FAIL: MESSAGE" and exits 1
+#   e2e_expect NAME GOT WANT         fails unless GOT equals WANT
+#
+# Only processes started here are ever stopped, each by its own id.
+
+E2E_XVFB_PID=""
+E2E_WM_PID=""
+E2E_PID=""
+E2E_RC=""
+E2E_TMP=""
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+e2e_expect() {
+  if [ "$2" != "$3" ]; then
+    e2e_fail "$1: got '$2', want '$3'"
+  fi
+  echo "ok: $1"
+}
+
+e2e_cleanup() {
+  if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+    kill -KILL "$E2E_PID" 2>/dev/null
+    wait "$E2E_PID" 2>/dev/null
+  fi
+  E2E_PID=""
+  e2e_stop_x
+  if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP:-}" ]; then
+    rm -rf "$E2E_TMP"
+  fi
+}
+
+# Installs the clean-up trap and makes a scratch folder, E2E_TMP
+# (kept, and named on stderr, when E2E_KEEP is set).
+e2e_begin() {
+  E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-e2e.XXXXXX")"
+  [ -n "${E2E_KEEP:-}" ] && echo "scratch: $E2E_TMP" >&2
+  trap e2e_cleanup EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+# Waits until a command succeeds, polling every 50 ms; false after SECONDS.
+e2e_until() {
+  local seconds="$1"
+  shift
+  local tries=$((seconds * 20))
+  while [ "$tries" -gt 0 ]; do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# Xvfb picks a free display itself (-displayfd), so runs in parallel never clash.
+e2e_start_x() {
+  local size="${1:-640x480}"
+  local fdfile="$E2E_TMP/display.$$"
+  : >"$fdfile"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -nolisten unix-abstract 3>"$fdfile" \
+    >/dev/null 2>&1 &
+  E2E_XVFB_PID=$!
+  e2e_until 10 test -s "$fdfile" || e2e_fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$fdfile" | tr -d '[:space:]')"
+  e2e_until 10 xdpyinfo || e2e_fail "display $DISPLAY does not answer"
+  # A private configuration folder, so that openbox reads no user settings.
+  XDG_CONFIG_HOME="$E2E_TMP/config" openbox --sm-disable >/dev/null 2>&1 &
+  E2E_WM_PID=$!
+  e2e_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    e2e_fail "openbox did not start"
+}
+
+e2e_stop_x() {
+  local pid
+  for pid in "$E2E_WM_PID" "$E2E_XVFB_PID"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill -TERM "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    fi
+  done
+  E2E_WM_PID=""
+  E2E_XVFB_PID=""
+}
+
+e2e_run() {
+  local out="$1"
+  shift
+  "$@" >"$out" 2>"$out.err" &
+  E2E_PID=$!
+}
+
+e2e_wait_exit() {
+  local seconds="${1:-10}"
+  if ! e2e_until "$seconds" sh -c "! kill -0 $E2E_PID"; then
+    kill -KILL "$E2E_PID" 2>/dev/null
+    wait "$E2E_PID" 2>/dev/null
+    E2E_PID=""
+    E2E_RC=124
+    return
+  fi
+  wait "$E2E_PID"
+  E2E_RC=$?
+  E2E_PID=""
+}
+
+e2e_wait_window() {
+  local title="$1" seconds="${2:-10}"
+  local tries=$((seconds * 20)) id
+  while [ "$tries" -gt 0 ]; do
+    id="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)"
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+e2e_geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X/ {x = $NF}
+    /Absolute upper-left Y/ {y = $NF}
+    /^ *Width:/ {w = $NF}
+    /^ *Height:/ {h = $NF}
+    END {print x, y, w, h}'
+}
+
+e2e_wait_geometry() {
+  local win="$1" w="$2" h="$3" seconds="${4:-5}"
+  e2e_until "$seconds" sh -c "xwininfo -id $win | grep -q 'Width: $w\$' && xwininfo -id $win | grep -q 'Height: $h\$'"
+}
+
+e2e_wait_at() {
+  local win="$1" want="$2" tries=$((${3:-5} * 20))
+  while [ "$tries" -gt 0 ]; do
+    [ "$(e2e_geometry "$win")" = "$want" ] && return 0
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+e2e_wait_file() {
+  e2e_until "${2:-10}" test -s "$1"
+}
+
+e2e_wait_line() {
+  local file="$1" text="$2" seconds="${3:-10}"
+  e2e_until "$seconds" grep -q -- "^$text" "$file"
+}
+
+e2e_wait_last() {
+  local file="$1" prefix="$2" line="$3" seconds="${4:-5}"
+  e2e_until "$seconds" sh -c '[ "$(grep -- "^$2" "$1" | tail -n 1)" = "$3" ]' _ "$file" "$prefix" "$line"
+}
+
+e2e_shot() {
+  import -window root "$1" || e2e_fail "screenshot failed"
+}
+
+e2e_pixel() {
+  e2e_pixels "$1" "$2 $3"
+}
+
+# One convert run for many points: each point becomes a 1x1 crop, printed as hex.
+e2e_pixels() {
+  local file="$1"
+  shift
+  local args=() p x y
+  for p in "$@"; do
+    read -r x y <<<"$p"
+    args+=("(" "$file" -crop "1x1+$x+$y" +repage ")")
+  done
+  convert "${args[@]}" -depth 8 -format '#%[hex:p{0,0}]\n' info:- |
+    sed -E 's/^#(......).*/#\1/'
+}
+
+e2e_count_color() {
+  local file="$1" x="$2" y="$3" w="$4" h="$5" rgb="$6"
+  convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- |
+    grep -c -i "#${rgb}" || true
+}

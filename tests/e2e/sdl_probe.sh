@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# sdl_probe.sh - the SDL back end on a real X server: the picture's scale and
+# letterbox pixel for pixel, the pointer read back through them, buttons,
+# keys, Alt+Enter, resizing, and the ways the program ends.
+# Usage: sdl_probe.sh PATH/TO/sdl_probe
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+probe="$1"
+e2e_begin
+out="$E2E_TMP/out"
+frame="$E2E_TMP/frame.ppm"
+
+# Screen pixel for surface pixel (x, y) at factor k and offset (ox, oy); `edge`
+# picks the first (0) or last (1) screen pixel of the k x k block.
+screen_of() {
+  local x="$1" y="$2" k="$3" ox="$4" oy="$5" edge="$6"
+  echo "$((ox + x * k + edge * (k - 1))) $((oy + y * k + edge * (k - 1)))"
+}
+
+# The screenshot must equal the surface scaled by k, centred in black.
+expect_picture() {
+  local name="$1" shot="$2" k="$3" w="$4" h="$5"
+  convert "$frame" -sample "$((k * 100))%" -background black -gravity center \
+    -extent "${w}x${h}" "$E2E_TMP/expected.png"
+  local diff
+  diff="$(compare -metric AE "$shot" "$E2E_TMP/expected.png" null: 2>&1)"
+  e2e_expect "$name: pixels differing from the scaled surface" "$diff" 0
+}
+
+# Moves the pointer to each screen pixel and checks the surface pixel read.
+expect_pointer() {
+  local name="$1"
+  shift
+  local p sx sy want
+  for p in "$@"; do
+    read -r sx sy want <<<"${p/:/ }"
+    xdotool mousemove "$sx" "$sy"
+    e2e_wait_last "$out.err" mouse "mouse $want" ||
+      e2e_fail "$name: pointer at screen ($sx, $sy): got '$(grep ^mouse "$out.err" | tail -n 1)', want 'mouse $want'"
+  done
+  echo "ok: $name: $# pointer positions"
+}
+
+# Key lines reported since line $1 of the report.
+keys_since() {
+  tail -n "+$(($1 + 1))" "$out.err" | grep '^key' | cut -d' ' -f2 | tr '\n' ' '
+}
+
+start_probe() {
+  local t0
+  t0="$(date +%s%6N)"
+  e2e_run "$out" "$probe" show "$frame"
+  win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no window titled Vantrel"
+  e2e_wait_line "$out.err" "mouse 320 240 0" 10 || e2e_fail "no mouse reading after the reset"
+  local shown
+  shown="$(awk '/^shown/ {print $2}' "$out.err")"
+  echo "figure: first frame shown $(((shown - t0) / 1000)) ms after start"
+}
+
+# run SCREEN FACTOR WINDOWED_W WINDOWED_H ENDING
+run() {
+  local size="$1" k="$2" ww="$3" wh="$4" ending="$5"
+  local w="${size%x*}" h="${size#*x}"
+  local ox=$(((w - 640 * k) / 2)) oy=$(((h - 480 * k) / 2))
+  echo "== screen $size: factor $k, picture at ($ox, $oy)"
+  e2e_start_x "$size"
+  start_probe
+
+  e2e_wait_at "$win" "0 0 $w $h" 5 || e2e_fail "not full screen: $(e2e_geometry "$win")"
+  echo "ok: full screen"
+  e2e_shot "$E2E_TMP/full.png"
+  expect_picture "full screen" "$E2E_TMP/full.png" "$k" "$w" "$h"
+
+  # The reset put the host pointer in the middle of the block showing (320, 240).
+  local cx=$((ox + 320 * k + (k - 1) / 2)) cy=$((oy + 240 * k + (k - 1) / 2))
+  e2e_expect "pointer after the reset" "$(xdotool getmouselocation | cut -d' ' -f1-2)" "x:$cx y:$cy"
+
+  expect_pointer "full screen" \
+    "$(screen_of 0 0 "$k" "$ox" "$oy" 0):0 0 0" \
+    "$(screen_of 639 479 "$k" "$ox" "$oy" 1):639 479 0" \
+    "$(screen_of 1 2 "$k" "$ox" "$oy" 1):1 2 0" \
+    "$(screen_of 638 477 "$k" "$ox" "$oy" 0):638 477 0" \
+    "$(screen_of 319 240 "$k" "$ox" "$oy" 1):319 240 0" \
+    "$(screen_of 320 239 "$k" "$ox" "$oy" 0):320 239 0" \
+    "0 0:0 0 0" \
+    "$((w - 1)) $((h - 1)):639 479 0" \
+    "$((w - 1)) 0:639 0 0" \
+    "0 $((h - 1)):0 479 0"
+
+  # shellcheck disable=SC2046
+  xdotool mousemove $(screen_of 100 200 "$k" "$ox" "$oy" 0)
+  e2e_wait_last "$out.err" mouse "mouse 100 200 0" || e2e_fail "pointer at (100, 200)"
+  local b
+  for b in "1:1" "3:2" "2:4"; do
+    xdotool mousedown "${b%:*}"
+    e2e_wait_last "$out.err" mouse "mouse 100 200 ${b#*:}" || e2e_fail "button ${b%:*} down"
+    xdotool mouseup "${b%:*}"
+    e2e_wait_last "$out.err" mouse "mouse 100 200 0" || e2e_fail "button ${b%:*} up"
+  done
+  xdotool mousedown 1 mousedown 3
+  e2e_wait_last "$out.err" mouse "mouse 100 200 3" || e2e_fail "left and right held"
+  xdotool mouseup 1 mouseup 3
+  e2e_wait_last "$out.err" mouse "mouse 100 200 0" || e2e_fail "left and right released"
+  echo "ok: buttons 1, 2, 4 and 3"
+
+  local mark
+  mark="$(wc -l <"$out.err")"
+  xdotool key a Up KP_Enter Escape
+  e2e_until 5 sh -c "[ \$(tail -n +$((mark + 1)) '$out.err' | grep -c '^key') -ge 8 ]"
+  e2e_expect "keys at port 60h" "$(keys_since "$mark")" "1E 9E 48 C8 1C 9C 01 81 "
+
+  # Alt+Enter: a window of its own size, and the Enter never reaches the game.
+  mark="$(wc -l <"$out.err")"
+  xdotool key alt+Return
+  e2e_until 5 sh -c "xwininfo -id $win | grep -q 'Absolute upper-left Y: *[1-9]'" ||
+    e2e_fail "still full screen: $(e2e_geometry "$win")"
+  e2e_wait_geometry "$win" "$ww" "$wh" 5 || e2e_fail "windowed: $(e2e_geometry "$win")"
+  e2e_until 5 sh -c "[ \$(tail -n +$((mark + 1)) '$out.err' | grep -c '^key') -ge 2 ]"
+  e2e_expect "Alt+Enter keys" "$(keys_since "$mark")" "38 B8 "
+  local gx gy gw gh
+  read -r gx gy gw gh <<<"$(e2e_geometry "$win")"
+  [ "$gy" -gt 0 ] || e2e_fail "the window has no title bar: $gx $gy $gw $gh"
+  echo "ok: windowed ${gw}x${gh} at ($gx, $gy)"
+
+  # Resized by the window manager, the picture keeps its shape and exactness
+  # (on screens with room for the larger window).
+  if [ "$w" -ge 800 ]; then
+    xdotool windowsize "$win" 700 600
+    e2e_wait_geometry "$win" 700 600 5 || e2e_fail "resize: $(e2e_geometry "$win")"
+    read -r gx gy gw gh <<<"$(e2e_geometry "$win")"
+    sleep 0.2
+    e2e_shot "$E2E_TMP/resized.png"
+    convert "$E2E_TMP/resized.png" -crop "700x600+$gx+$gy" +repage "$E2E_TMP/resized_win.png"
+    expect_picture "resized window" "$E2E_TMP/resized_win.png" 1 700 600
+    expect_pointer "resized window" \
+      "$((gx + 30)) $((gy + 60)):0 0 0" \
+      "$((gx + 30 + 639)) $((gy + 60 + 479)):639 479 0" \
+      "$((gx + 30 + 5)) $((gy + 60 + 7)):5 7 0"
+  fi
+
+  mark="$(wc -l <"$out.err")"
+  xdotool key alt+Return
+  e2e_wait_at "$win" "0 0 $w $h" 5 || e2e_fail "not back to full screen: $(e2e_geometry "$win")"
+  sleep 0.2
+  e2e_shot "$E2E_TMP/full2.png"
+  expect_picture "full screen again" "$E2E_TMP/full2.png" "$k" "$w" "$h"
+
+  case "$ending" in
+  close) xdotool key alt+F4 ;;  # the window manager's Close
+  term) kill -TERM "$E2E_PID" ;;
+  int) kill -INT "$E2E_PID" ;;
+  esac
+  e2e_wait_exit 5
+  e2e_expect "exit code after $ending" "$E2E_RC" 0
+  e2e_expect "output after $ending" "$(cat "$out")" ""
+  e2e_stop_x
+}
+
+run 640x480 1 640 480 close
+run 1024x768 1 640 480 term
+run 1920x1080 2 1280 960 int
+
+echo "== no display"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$probe" show "$frame" >"$out" 2>/dev/null
+E2E_RC=$?
+e2e_expect "exit code without a display" "$E2E_RC" 1
+e2e_expect "output without a display" "$(cat "$out")" "BGI Error: Graphics not initialized (use InitGraph)"
+echo "== all passed"

@@ -1,0 +1,254 @@
+// play_test.cpp - the play loop through the whole program: status line, aim
+// bounds, markers, buttons, Esc, and whole games played to their ends.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game_state.h"
+#include "graph.h"
+#include "harness.h"
+#include "platform.h"
+#include "runtime.h"
+
+namespace {
+
+using gt::kMs;
+using gt::kSec;
+
+class PlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gt::Restart();
+        testbe::KeyTap(1 * kSec, testbe::kA);  // leaves the title
+    }
+    // Ends the run with Esc at `t`; expects exit code 0, nothing printed, text mode back.
+    static void EndWithEscAt(uint64_t t) {
+        testbe::KeyDown(t, testbe::kEsc);
+        EXPECT_EQ(gt::RunGame(), 0);
+        EXPECT_EQ(testbe::Output(), "");
+        EXPECT_FALSE(testbe::Current().screen_open_);
+    }
+};
+
+// The first status line shows the aim point of the centred mouse; the markers
+// are copied so that their tips point at it.
+TEST_F(PlayTest, FirstPassShowsTheCentredAim) {
+    testbe::At(2 * kSec, [] {
+        EXPECT_EQ(AimXText, "339");
+        EXPECT_EQ(AimYText, "259");
+        EXPECT_EQ(gt::Pixel(339, 459), 15);
+        EXPECT_EQ(gt::Pixel(339, 458), 0);
+        EXPECT_EQ(gt::Pixel(323, 479), 15);
+        EXPECT_EQ(gt::Pixel(355, 479), 15);
+        EXPECT_EQ(gt::Pixel(322, 479), 0);
+        EXPECT_EQ(gt::Pixel(356, 479), 0);
+        EXPECT_EQ(gt::Pixel(619, 260), 15);
+        EXPECT_EQ(gt::Pixel(618, 260), 0);
+        EXPECT_EQ(gt::Pixel(639, 244), 15);
+        EXPECT_EQ(gt::Pixel(639, 243), 0);
+        EXPECT_EQ(gt::Pixel(639, 276), 15);
+        EXPECT_EQ(gt::Pixel(639, 277), 0);
+        bool yellow_text = false;
+        for (int x = 0; x < 640; ++x) yellow_text |= gt::Pixel(x, 15) == 14;
+        EXPECT_TRUE(yellow_text);
+    });
+    EndWithEscAt(3 * kSec);
+}
+
+// Only x 11-569 and y 37-409 are taken; outside them the readings are stored
+// but nothing moves, and Esc still ends the program. Each case changes one
+// coordinate from the centre, since x and y are read as separate samples.
+TEST_F(PlayTest, AimBoundsAtTheirEdges) {
+    struct Case {
+        int x, y;
+        bool accepted;
+    };
+    const Case kCases[] = {{10, 240, false}, {11, 240, true},  {569, 240, true},  {570, 240, false},
+                           {320, 36, false}, {320, 37, true},  {320, 409, true},  {320, 410, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        SetUp();
+        testbe::PointerAt(2 * kSec, c.x, c.y);
+        testbe::At(3 * kSec, [c] {
+            EXPECT_EQ(AimX, c.x);
+            EXPECT_EQ(AimY, c.y);
+            if (c.accepted) {
+                EXPECT_EQ(AimXText, std::to_string(c.x + 19));
+                EXPECT_EQ(AimYText, std::to_string(c.y + 19));
+                EXPECT_EQ(gt::Pixel(c.x + 19, 459), 15);
+                EXPECT_EQ(gt::Pixel(619, c.y + 20), 15);
+            } else {
+                EXPECT_EQ(AimXText, "339");
+                EXPECT_EQ(AimYText, "259");
+                EXPECT_EQ(gt::Pixel(339, 459), 15);
+                EXPECT_EQ(gt::Pixel(619, 260), 15);
+            }
+        });
+        EndWithEscAt(4 * kSec);
+    }
+}
+
+// Only the left button alone fires; every shot costs a laser; a miss changes nothing else.
+TEST_F(PlayTest, ButtonValuesAndTheShot) {
+    struct Case {
+        uint16_t bits;
+        bool fires;
+    };
+    for (Case c : {Case{1, true}, Case{2, false}, Case{3, false}, Case{5, false}}) {
+        SCOPED_TRACE(testing::Message() << "buttons " << c.bits);
+        SetUp();
+        testbe::At(1500 * kMs, [] {
+            auto [ax, ay] = gt::MissSpot();
+            plat::HostPointer(ax, ay);
+        });
+        for (uint8_t b = 0; b < 3; ++b) {
+            if (c.bits & (1u << b)) {
+                testbe::ButtonDown(2 * kSec, b);
+                testbe::ButtonUp(2100 * kMs, b);
+            }
+        }
+        int16_t target_x = 0, target_y = 0;
+        testbe::At(1900 * kMs, [&] {
+            target_x = TargetX;
+            target_y = TargetY;
+        });
+        testbe::At(19 * kSec, [&, c] {
+            EXPECT_EQ(LasersLeft, c.fires ? 29 : 30);
+            EXPECT_EQ(TargetsLeft, 15);
+            EXPECT_EQ(NewTarget, 0);
+            EXPECT_EQ(ShotHit, 0);
+            EXPECT_EQ(TargetX, target_x);
+            EXPECT_EQ(TargetY, target_y);
+            EXPECT_EQ(gt::Pixel(AimX + 19, AimY + 19), c.fires ? 8 : 0);  // the crater
+        });
+        EndWithEscAt(20 * kSec);
+    }
+}
+
+// Esc ends the program only while the play loop reads the mouse, and only
+// while it is still down: a tap that ends a screen is gone by then.
+TEST_F(PlayTest, EscapeEndsPlayWhenSeenByTheMouseReading) {
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+        uint64_t ends_at;
+    };
+    const Case kCases[] = {
+        {"inside the bounds", [] {}, 5 * kSec},
+        {"outside the bounds", [] { testbe::PointerAt(2 * kSec, 5, 5); }, 5 * kSec},
+        {"another key first", [] { testbe::KeyTap(2 * kSec, testbe::kSpace); }, 5 * kSec},
+        {"held from the title", [] { testbe::KeyDown(500 * kMs, testbe::kEsc); }, 500 * kMs},
+        {"tapped on the title", [] { testbe::KeyTap(500 * kMs, testbe::kEsc, 0); }, 5 * kSec},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        gt::Restart();
+        if (std::string(c.name).find("title") == std::string::npos) testbe::KeyTap(1 * kSec, testbe::kA);
+        c.script();
+        testbe::KeyDown(5 * kSec, testbe::kEsc);
+        EXPECT_EQ(gt::RunGame(), 0);
+        EXPECT_EQ(testbe::Now(), c.ends_at);
+        EXPECT_EQ(testbe::Output(), "");
+        EXPECT_FALSE(testbe::Current().screen_open_);
+    }
+}
+
+// Watches a run for the screens that came up and the targets placed.
+struct Watch {
+    int game_overs = 0;
+    int prizes = 0;
+    int last_bk = 1;
+    int16_t aim_x_as_prize_ended = -1;
+    int16_t targets_at_game_over = -1;
+    void Tick() {
+        int bk = GetBkColor();
+        if (bk == 9) aim_x_as_prize_ended = AimX;
+        if (bk != last_bk) {
+            if (bk == 9) ++prizes;
+            if (bk == 0) {
+                ++game_overs;
+                targets_at_game_over = TargetsLeft;
+            }
+        }
+        last_bk = bk;
+        if (bk == 1 && LasersLeft > 0) {
+            EXPECT_TRUE(TargetX >= 30 && TargetX <= 549 && TargetY >= 50 && TargetY <= 389);
+            EXPECT_TRUE(TargetKind >= 1 && TargetKind <= 4);
+        }
+    }
+};
+
+// 15 misses, then 15 hits: the last laser clears the last target and brings
+// the prize, never the game over; then a prize game of 20 targets is won.
+TEST_F(PlayTest, AWonGameLeadsToThePrizeAndPrizeGames) {
+    std::vector<bool> plan(15, false);
+    plan.resize(30 + 20, true);
+    gt::Player player(plan);
+    Watch watch;
+    player.each_tick = [&] { watch.Tick(); };
+    player.before_shot = [&](size_t shot) {
+        if (shot == 15) {
+            EXPECT_EQ(LasersLeft, 15);
+            EXPECT_EQ(TargetsLeft, 15);
+        }
+        if (shot == 30) {
+            EXPECT_EQ(AimXText, "24");  // the prize's counter, left at 5, plus 19
+            EXPECT_EQ(LasersLeft, 30);
+            EXPECT_EQ(TargetsLeft, 20);
+        }
+    };
+    player.done = [&] {
+        EXPECT_EQ(LasersLeft, 30);
+        EXPECT_EQ(TargetsLeft, 20);
+        testbe::KeyDown(testbe::Now(), testbe::kEsc);
+    };
+    player.Start(0);
+    EXPECT_EQ(gt::RunGame(), 0);
+    EXPECT_EQ(player.Shots(), plan.size());
+    EXPECT_EQ(watch.prizes, 2);
+    EXPECT_EQ(watch.game_overs, 0);
+    EXPECT_EQ(watch.aim_x_as_prize_ended, 5);
+
+    // The first sweep: 32 tones of 2.5 s each, from the end of the last blast.
+    auto ev = gt::SpeakerEvents();
+    size_t start = 0;
+    while (start < ev.size() && ev[start].divisor != gt::Divisor(500)) ++start;
+    ASSERT_LE(start + 64, ev.size());
+    uint64_t t0 = ev[start].time;
+    EXPECT_EQ(ev[start - 1].divisor, 0u);
+    EXPECT_EQ(ev[start - 2].divisor, gt::Divisor(100));  // the blast's last tone
+    EXPECT_EQ(ev[start - 1].time, t0);
+    for (size_t i = 0; i < 32; ++i) {
+        uint16_t hz = static_cast<uint16_t>(i < 16 ? 500 + 100 * i : 2000 - 100 * (i - 16));
+        EXPECT_EQ(ev[start + 2 * i].divisor, gt::Divisor(hz)) << "tone " << i;
+        EXPECT_EQ(ev[start + 2 * i].time, t0 + 2500 * kMs * i);
+        EXPECT_EQ(ev[start + 2 * i + 1].divisor, 0u);
+        EXPECT_EQ(ev[start + 2 * i + 1].time, t0 + 2500 * kMs * (i + 1));
+    }
+}
+
+// 29 misses and a hit with the last laser: game over with targets left, the
+// title, and a new normal game.
+TEST_F(PlayTest, ALostGameGoesThroughGameOverBackToTheTitle) {
+    std::vector<bool> plan(29, false);
+    plan.push_back(true);
+    gt::Player player(plan);
+    Watch watch;
+    player.each_tick = [&] { watch.Tick(); };
+    player.done = [&] {
+        EXPECT_EQ(LasersLeft, 30);
+        EXPECT_EQ(TargetsLeft, 15);
+        EXPECT_EQ(NewTarget, 0);
+        EXPECT_EQ(GetBkColor(), 1);
+        testbe::KeyDown(testbe::Now(), testbe::kEsc);
+    };
+    player.Start(0);
+    EXPECT_EQ(gt::RunGame(), 0);
+    EXPECT_EQ(player.Shots(), plan.size());
+    EXPECT_EQ(watch.game_overs, 1);
+    EXPECT_EQ(watch.prizes, 0);
+    EXPECT_EQ(watch.targets_at_game_over, 14);
+}
+
+}  // namespace

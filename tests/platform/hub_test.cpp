@@ -1,0 +1,103 @@
+// hub_test.cpp - the platform's game time, idle polling and presenting policy.
+#include <gtest/gtest.h>
+
+#include "graph.h"
+#include "platform.h"
+#include "runtime.h"
+#include "test_backend.h"
+
+namespace {
+
+using testbe::kMs;
+
+void EnterGraphics() {
+    int16_t driver = Detect, mode = 0;
+    InitGraph(driver, mode, "");
+    ASSERT_EQ(GraphResult(), grOk);
+}
+
+TEST(GameTime, AWaitBegunJustAfterAnotherStartsWhereItEnded) {
+    testbe::Fresh();
+    Delay(250);
+    uint64_t end = plat::GameTime();
+    testbe::Current().now_ += 3 * kMs;  // drawing between two waits
+    EXPECT_EQ(plat::GameTime(), end);
+    Delay(1250);
+    EXPECT_EQ(plat::GameTime(), end + 1250 * kMs);
+}
+
+TEST(GameTime, CatchesUpAfterALongPause) {
+    testbe::Fresh();
+    Delay(10);
+    testbe::Current().now_ += 500 * kMs;
+    EXPECT_EQ(plat::GameTime(), testbe::Now());
+}
+
+TEST(Poll, AQuietPollingLoopWaitsAFrameAtATime) {
+    testbe::Fresh();
+    EnterGraphics();
+    int polls = 0;
+    while (testbe::Now() < 1000 * kMs) {
+        KeyPressed();
+        ++polls;
+    }
+    // A few spins after the picture changed, then one poll per display frame.
+    EXPECT_LT(polls, 200);
+}
+
+TEST(Poll, WakesAtOnceForInput) {
+    testbe::Fresh();
+    EnterGraphics();
+    testbe::KeyTap(333 * kMs, testbe::kA, kMs);
+    while (!KeyPressed()) {}
+    EXPECT_EQ(testbe::Now(), 333 * kMs);
+}
+
+TEST(Present, OnlyWhenThePictureReallyChanged) {
+    testbe::Fresh();
+    EnterGraphics();
+    auto& presents = testbe::Current().presents_;
+    Delay(100);
+    size_t base = presents.size();
+    for (int i = 0; i < 50; ++i) {  // redraw the same picture over and over
+        SetFillStyle(SolidFill, 8);
+        Bar(0, 0, 639, 30);
+        SetFillStyle(SolidFill, 14);
+        Bar(5, 12, 20, 19);
+        KeyPressed();
+        Delay(20);
+    }
+    EXPECT_LE(presents.size(), base + 1);
+    PutPixel(600, 400, 12);
+    Delay(20);
+    EXPECT_EQ(presents.size(), base + 2);
+    EXPECT_EQ(testbe::Current().last_frame_.pixels[400][600], 12);
+}
+
+TEST(Present, NeverMoreThanOncePerFrameAndTheLastPictureAlwaysShows) {
+    testbe::Fresh();
+    EnterGraphics();
+    auto& b = testbe::Current();
+    for (int i = 0; i < 100; ++i) {
+        PutPixel(i, 100, 15);
+        b.now_ += 1 * kMs;
+        KeyPressed();
+    }
+    for (size_t i = 1; i < b.presents_.size(); ++i)
+        EXPECT_GE(b.presents_[i] - b.presents_[i - 1], b.FrameInterval());
+    Delay(20);
+    EXPECT_EQ(b.last_frame_.pixels[100][99], 15);
+}
+
+TEST(Quit, ClosingTheWindowLeavesGraphicsAndEndsWithZero) {
+    testbe::Fresh();
+    EnterGraphics();
+    testbe::CloseWindow(5000 * kMs);
+    int code = testbe::RunUntilHalt([] { Delay(10000); });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(testbe::Current().screen_open_);
+    EXPECT_EQ(testbe::Output(), "");
+    EXPECT_EQ(testbe::Now(), 5000 * kMs);
+}
+
+}  // namespace

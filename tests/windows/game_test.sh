@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# game_test.sh PROGRAMS - the Windows game end to end under wine: Pomrell.exe
+# starts the real Vantrel.exe, whose window fills the screen with the title
+# screen letterboxed in it; a key starts the game, the pointer moves the aim
+# markers through the letterbox, and Esc ends the game with exit code 0.
+# PROGRAMS holds Pomrell.exe, Vantrel.exe and the helper exit_code_of.exe.
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../e2e/lib.sh"
+source "$here/wine_lib.sh"
+programs="$(cd "$1" && pwd)"
+
+# A 1024 x 600 screen is wider than 4:3: the picture is 800 x 600 at x 112,
+# each surface pixel 1.25 screen pixels wide and high, with black bars beside.
+screen_w=1024 screen_h=600 box_x=112 box_w=800
+wine_begin "${screen_w}x${screen_h}"
+
+# The screen point that shows surface pixel (X, Y): "SX SY".
+at() { echo "$((box_x + ($1 * box_w + 639) / 640)) $((($2 * screen_h + 479) / 480))"; }
+# The colour shown at surface pixel (X, Y) in screenshot FILE.
+colour() { e2e_pixel "$1" $(at "$2" "$3"); }
+# Takes screenshot FILE; true when surface pixel (X, Y) shows COLOUR in it.
+shows() { e2e_shot "$1" && [ "$(colour "$1" "$2" "$3")" = "$4" ]; }
+blue="#0000AA" white="#FFFFFF" grey="#555555" black="#000000"
+
+dir="$E2E_TMP/game"
+mkdir -p "$dir"
+cp "$programs/Pomrell.exe" "$programs/Vantrel.exe" "$programs/exit_code_of.exe" "$dir/"
+
+(cd "$dir" && timeout 60 wine Pomrell.exe >"$dir/pomrell.out" 2>&1)
+e2e_expect "launcher exit code" "$?" 0
+win="$(e2e_wait_window Vantrel 30)" || e2e_fail "no window titled Vantrel"
+e2e_expect "window fills the screen" "$(e2e_geometry "$win")" "0 0 $screen_w $screen_h"
+(cd "$dir" && wine exit_code_of.exe Vantrel.exe >"$dir/exit_code" 2>/dev/null &)
+
+# The title screen: blue, with the yellow title in it and black bars beside it.
+shot="$E2E_TMP/title.png"
+e2e_until 20 shows "$shot" 5 470 "$blue" ||
+  e2e_fail "the title screen did not appear"
+e2e_expect "title: left bar" "$(e2e_pixel "$shot" 50 300)" "$black"
+e2e_expect "title: right bar" "$(e2e_pixel "$shot" 1000 300)" "$black"
+yellow="$(e2e_count_color "$shot" $(at 50 130) 700 250 FFFF55)"
+[ "$yellow" -gt 1000 ] || e2e_fail "title: only $yellow yellow pixels of the title text"
+echo "ok: title screen ($yellow yellow pixels)"
+
+# Any key starts the game: the dark grey status bar and both markers appear.
+xdotool key space
+shot="$E2E_TMP/play.png"
+e2e_until 20 shows "$shot" 320 470 "$white" ||
+  e2e_fail "the game did not begin"
+e2e_expect "play: status bar" "$(colour "$shot" 630 28)" "$grey"
+e2e_expect "play: right marker" "$(colour "$shot" 630 240)" "$white"
+
+# The pointer at surface pixel (200, 300) puts the aim box's corner there:
+# the bottom marker's tip column moves to 219, the right marker's tip row to 320.
+xdotool mousemove $(at 200 300)
+e2e_until 20 shows "$shot" 219 470 "$white" ||
+  e2e_fail "the bottom marker did not follow the pointer"
+e2e_expect "pointer: bottom marker left its place" "$(colour "$shot" 339 470)" "$blue"
+e2e_expect "pointer: right marker at row 320" "$(colour "$shot" 630 320)" "$white"
+e2e_expect "pointer: right marker left row 240" "$(colour "$shot" 630 240)" "$blue"
+
+# Esc ends the game: the window goes and the exit code is 0.
+xdotool key Escape
+e2e_until 20 sh -c "! xdotool search --name '^Vantrel\$'" || e2e_fail "Esc did not end the game"
+wine_settle
+e2e_expect "game exit code" "$(head -n 1 "$dir/exit_code")" 0
+echo "game tests passed"

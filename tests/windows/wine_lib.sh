@@ -1,0 +1,37 @@
+# wine_lib.sh - shell helpers for running the Windows programs under wine on a
+# private X display: a wine prefix of the run's own in a temporary folder,
+# made once, and its wine server stopped and the prefix removed on exit.
+# Source it from a bash script after tests/e2e/lib.sh, then call wine_begin.
+#
+#   wine_begin [WxH]       scratch folder, Xvfb + openbox, a new wine prefix
+#   wine_settle            waits until every program of the prefix has ended
+#
+# WINEDEBUG=-all keeps wine's own diagnostics off standard error.
+
+WINE_PREFIX_DIR=""
+
+wine_cleanup() {
+  if [ -n "$WINE_PREFIX_DIR" ]; then
+    WINEPREFIX="$WINE_PREFIX_DIR" wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINE_PREFIX_DIR"
+    WINE_PREFIX_DIR=""
+  fi
+  e2e_cleanup
+}
+
+wine_begin() {
+  e2e_begin
+  trap wine_cleanup EXIT
+  e2e_start_x "${1:-1024x600}"
+  WINE_PREFIX_DIR="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-wine.XXXXXX")"
+  export WINEPREFIX="$WINE_PREFIX_DIR" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Making the prefix is slow (some seconds) and chatty: do it before any test.
+  wine wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 || e2e_fail "wine prefix could not be made"
+  wineserver -w
+}
+
+# Programs started through the shell run on after the one that started them;
+# the wine server ends only when the last of them has.
+wine_settle() {
+  timeout "${1:-60}" wineserver -w || e2e_fail "programs of the wine prefix still running"
+}
