@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,15 @@ void CheckSurface() {
     for (int y = 0; y < plat::kHeight; ++y) {
         const bool empty = s.dirty_lo[y] == plat::kWidth && s.dirty_hi[y] == -1;
         if (!empty && (s.dirty_lo[y] < 0 || s.dirty_hi[y] >= plat::kWidth || s.dirty_lo[y] > s.dirty_hi[y])) std::abort();
-        for (int x = 0; x < plat::kWidth; ++x)
-            if (s.pixels[y][x] > 15) std::abort();
     }
+    // Eight pixels at a time: no byte may have any of its high four bits set.
+    uint64_t high = 0;
+    for (size_t i = 0; i < sizeof s.pixels; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, &s.pixels[0][0] + i, 8);
+        high |= word;
+    }
+    if (high & 0xF0F0F0F0F0F0F0F0ull) std::abort();
 }
 
 void Run(FuzzedDataProvider& in) {

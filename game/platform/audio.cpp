@@ -27,8 +27,8 @@ constexpr double kFixedPerUs = static_cast<double>(int64_t{1} << kFracBits);
 constexpr double kUsPerSample = 1e6 / kStreamRate;
 
 // The speaker's level either side of rest: a square wave of the same power
-// as the chip's one-channel tone of the game's instrument.
-constexpr float kSpeakerAmplitude = 2600.0f;
+// as the chip's one-channel tone of the game's instrument (RMS about 3100).
+constexpr float kSpeakerAmplitude = 3100.0f;
 
 // How late a stamp may reach the queue: the game's time runs on from the
 // last wait's end while the game draws, and a host wait oversleeps a little.

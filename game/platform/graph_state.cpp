@@ -54,7 +54,6 @@ void ResetGraphState() {
     std::memset(s.pixels, 0, sizeof s.pixels);
     s.background = 0;
     s.visible = false;
-    s.background_changed = false;
     s.ClearDirty();
 }
 
@@ -146,9 +145,7 @@ int GetColor() {
 void SetBkColor(int color) {
     gfx::RequireGraphics();
     G.bk_color = gfx::ColorIndex(color);
-    plat::Surface& s = plat::Screen();
-    if (s.background != G.bk_color) s.background_changed = true;
-    s.background = static_cast<uint8_t>(G.bk_color);
+    plat::Screen().background = static_cast<uint8_t>(G.bk_color);
 }
 
 int GetBkColor() {

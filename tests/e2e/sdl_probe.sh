@@ -161,7 +161,7 @@ run 1024x768 1 640 480 term
 run 1920x1080 2 1280 960 int
 
 echo "== no display"
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$probe" show "$frame" >"$out" 2>/dev/null
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$probe" show "$frame" >"$out" 2>/dev/null
 E2E_RC=$?
 e2e_expect "exit code without a display" "$E2E_RC" 1
 e2e_expect "output without a display" "$(cat "$out")" "BGI Error: Graphics not initialized (use InitGraph)"

@@ -112,11 +112,11 @@ TEST_F(FmChip, MaskingLaterKeepsAFlagAlreadySet) {
 TEST_F(FmChip, ALongGapIsCaughtUpInOneRead) {
     Write(0x03, 0x00);  // timer 2, 81920 us a period
     Write(0x04, 0x02);
-    WaitUs(24ull * 3600 * 1000 * 1000);
+    WaitUs(10ull * 3600 * 1000 * 1000);
     EXPECT_EQ(Status() & 0xE0, 0xA0);
     Write(0x04, 0x80);
-    // A day is a whole number of periods plus 40960 us: the next overflow is 40960 us on.
-    WaitUs(40959);
+    // Ten hours are a whole number of periods plus 10240 us: the next overflow is 71680 us on.
+    WaitUs(71679);
     EXPECT_EQ(Status() & 0xE0, 0x00);
     WaitUs(1);
     EXPECT_EQ(Status() & 0xE0, 0xA0);

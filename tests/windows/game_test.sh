@@ -43,26 +43,38 @@ yellow="$(e2e_count_color "$shot" $(at 50 130) 700 250 FFFF55)"
 [ "$yellow" -gt 1000 ] || e2e_fail "title: only $yellow yellow pixels of the title text"
 echo "ok: title screen ($yellow yellow pixels)"
 
-# Any key starts the game: the dark grey status bar and both markers appear.
+# Any key starts the game: the dark grey status bar and both markers appear,
+# their tips under and beside the aim point (339, 259) of the aim box at (320, 240).
 xdotool key space
 shot="$E2E_TMP/play.png"
-e2e_until 20 shows "$shot" 320 470 "$white" ||
+e2e_until 20 shows "$shot" 339 470 "$white" ||
   e2e_fail "the game did not begin"
 e2e_expect "play: status bar" "$(colour "$shot" 630 28)" "$grey"
-e2e_expect "play: right marker" "$(colour "$shot" 630 240)" "$white"
+e2e_expect "play: right marker" "$(colour "$shot" 630 260)" "$white"
 
 # The pointer at surface pixel (200, 300) puts the aim box's corner there:
-# the bottom marker's tip column moves to 219, the right marker's tip row to 320.
+# the bottom marker's tip moves to column 219, the right marker's to row 320.
 xdotool mousemove $(at 200 300)
 e2e_until 20 shows "$shot" 219 470 "$white" ||
   e2e_fail "the bottom marker did not follow the pointer"
 e2e_expect "pointer: bottom marker left its place" "$(colour "$shot" 339 470)" "$blue"
 e2e_expect "pointer: right marker at row 320" "$(colour "$shot" 630 320)" "$white"
-e2e_expect "pointer: right marker left row 240" "$(colour "$shot" 630 240)" "$blue"
+e2e_expect "pointer: right marker left row 260" "$(colour "$shot" 630 260)" "$blue"
+
+# Alt+Enter puts the game in a window, at 640 x 480 on this small screen,
+# and back to full screen.
+xdotool key alt+Return
+win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no window after Alt+Enter"
+e2e_wait_geometry "$win" 640 480 10 || e2e_fail "Alt+Enter: window is $(e2e_geometry "$win")"
+echo "ok: Alt+Enter to a window"
+xdotool key alt+Return
+win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no window after the second Alt+Enter"
+e2e_wait_geometry "$win" "$screen_w" "$screen_h" 10 || e2e_fail "Alt+Enter: window is $(e2e_geometry "$win")"
+echo "ok: Alt+Enter back to full screen"
 
 # Esc ends the game: the window goes and the exit code is 0.
 xdotool key Escape
 e2e_until 20 sh -c "! xdotool search --name '^Vantrel\$'" || e2e_fail "Esc did not end the game"
 wine_settle
-e2e_expect "game exit code" "$(head -n 1 "$dir/exit_code")" 0
+e2e_expect "game exit code" "$(head -n 1 "$dir/exit_code" | tr -d "\r")" 0
 echo "game tests passed"

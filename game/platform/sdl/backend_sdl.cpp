@@ -151,9 +151,22 @@ SDL_Point SdlBackend::WindowedSize() const {
     return {std::max(fit.w, 1), std::max(fit.h, 1)};
 }
 
+// True for SDL's video drivers that show nothing and have no pointer.
+bool IsVirtualDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 bool SdlBackend::OpenScreen() {
     if (window_) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // SDL falls back to a virtual driver when there is no display at all;
+    // that is no screen for a player, unless one was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (IsVirtualDriver(driver) && !(asked && std::strstr(asked, driver))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     SDL_Point size = WindowedSize();
     // Created at its windowed size, which Alt+Enter comes back to.
     window_ = SDL_CreateWindow("Vantrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
@@ -165,9 +178,7 @@ bool SdlBackend::OpenScreen() {
         return false;
     }
     fullscreen_ = true;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    // The virtual video drivers have no pointing device behind them.
-    pointer_ = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    pointer_ = !IsVirtualDriver(driver);
     SDL_DisplayMode mode{};
     frame_us_ = kDefaultFrameUs;
     if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window_), 0), &mode) == 0 &&

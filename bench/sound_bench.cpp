@@ -1,0 +1,78 @@
+// sound_bench.cpp - what a second of sound costs: the whole audio path with
+// the chip sounding, the chip's core alone, and the speaker's synthesis with
+// the conversion at its busiest (a 20 kHz tone).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "audio.h"
+#include "audio_dsp.h"
+#include "fm_sound.h"
+#include "test_backend.h"
+#ifdef VANTREL_FM_CHIP
+#include "opl_core.h"
+#endif
+
+namespace {
+
+constexpr uint32_t kRate = 48000;
+
+// One second of output per iteration, after FmInit, with `hz` sounding.
+void PathSecond(benchmark::State& state, uint16_t hz) {
+    testbe::Fresh({.record_ports = false});
+    plat::audio::Reset();
+    FmInit();
+    plat::audio::StartOffline(kRate, testbe::Now());
+    PlayTone(hz);
+    std::vector<int16_t> frames(2 * kRate);
+    for (auto _ : state) {
+        plat::audio::Render(frames.data(), kRate);
+        benchmark::DoNotOptimize(frames.data());
+    }
+    plat::audio::Stop();
+    state.counters["pct_of_core"] =
+        benchmark::Counter(100.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate |
+                                                                               benchmark::Counter::kInvert);
+}
+
+// The whole path at 48 kHz: FM tone on the chip when it is built in (the
+// speaker's tone otherwise), plus mixing and conversion.
+void BM_AudioPathSecond(benchmark::State& state) { PathSecond(state, 440); }
+BENCHMARK(BM_AudioPathSecond)->Unit(benchmark::kMillisecond);
+
+#ifdef VANTREL_FM_CHIP
+// The synthesis core alone: 49716 samples.
+void BM_ChipCoreSecond(benchmark::State& state) {
+    plat::audio::OplCore core;
+    const uint8_t regs[][2] = {{0x32, 0x01}, {0x52, 0x10}, {0x72, 0xF0}, {0x92, 0x77}, {0x35, 0x01},
+                               {0x55, 0x00}, {0x75, 0xF0}, {0x95, 0x77}, {0xA8, 0x41}, {0xB8, 0x32}};
+    for (const auto& r : regs) core.Write(r[0], r[1]);
+    for (auto _ : state) {
+        int sum = 0;
+        for (uint32_t i = 0; i < plat::audio::kStreamRate; ++i) sum += core.Generate();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ChipCoreSecond)->Unit(benchmark::kMillisecond);
+#endif
+
+// The speaker's band-limited square at 20223 hz (the shot's first step) and
+// the conversion to 48 kHz, without the chip.
+void BM_SpeakerSecond(benchmark::State& state) {
+    plat::audio::SpeakerMixer mixer(3100.0f);
+    plat::audio::Resampler rs(kRate);
+    plat::speaker::State s;
+    s.gate = s.data = true;
+    s.mode = 3;
+    s.divisor = 59;
+    mixer.Change(0, s);
+    for (auto _ : state) {
+        float sum = 0;
+        for (uint32_t i = 0; i < kRate; ++i) sum += rs.Next([&] { return mixer.Step(0); });
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SpeakerSecond)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,287 @@
+// audio_test.cpp - the audio path rendered offline at virtual time: a shot on
+// the chip and on the speaker, the restart of a note, the lock to the device
+// clock, the converter's purity and the speaker's alias floor.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "audio.h"
+#include "audio_dsp.h"
+#include "fm_sound.h"
+#include "game_state.h"
+#include "graph.h"
+#include "laser.h"
+#include "platform.h"
+#include "signal.h"
+#include "test_backend.h"
+#ifdef VANTREL_FM_CHIP
+#include "fm_chip.h"
+#endif
+
+namespace {
+
+constexpr double kRate = 48000;
+constexpr uint64_t kMs = testbe::kMs;
+
+size_t At(double us) { return static_cast<size_t>(std::max(0.0, std::round(us * kRate / 1e6))); }
+double Us(size_t i) { return static_cast<double>(i) * 1e6 / kRate; }
+
+// Powers the machine on with the chip answering or not, and runs FmInit.
+void PowerOn(bool chip) {
+    testbe::Fresh();
+    plat::audio::Reset();
+    ResetGameState();
+#ifdef VANTREL_FM_CHIP
+    plat::fm::OverrideStatus(chip ? nullptr : std::function<uint8_t()>([] { return uint8_t{0xFF}; }));
+#else
+    (void)chip;  // the chip is left out of this build: nothing answers
+#endif
+    FmInit();
+#ifdef VANTREL_FM_CHIP
+    plat::fm::OverrideStatus(nullptr);
+#endif
+}
+
+// Renders the offline stream's first `until` microseconds.
+std::vector<double> RenderFor(uint64_t until) {
+    std::vector<int16_t> frames(2 * At(static_cast<double>(until)));
+    plat::audio::Render(frames.data(), frames.size() / 2);
+    plat::audio::Stop();
+    return sig::Left(frames);
+}
+
+// The sound of one shot that misses, from the moment it is fired.
+std::vector<double> RenderShot(bool chip) {
+    PowerOn(chip);
+    int16_t driver = Detect, mode = 0;
+    InitGraph(driver, mode, "");
+    AimX = 300;
+    AimY = 200;
+    TargetKind = 1;
+    TargetX = 100;
+    TargetY = 100;
+    uint64_t t0 = testbe::Now();
+    plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
+    FireLaser();
+    EXPECT_EQ(testbe::Now() - t0, 15000 * kMs);
+    return RenderFor(15500 * kMs);
+}
+
+#ifdef VANTREL_FM_CHIP
+// The F-number and block FmNoteOn gives hz, and the pitch the chip sounds for them.
+double ChipHz(uint16_t hz) {
+    uint32_t h = std::clamp<uint32_t>(hz, 1, 6243), block = 1;
+    while (block < 7 && h > (32u << block)) ++block;
+    uint32_t fnum = (h * (1u << (20 - block)) + 25000) / 50000;
+    return fnum * 49716.0 / static_cast<double>(1u << (20 - block));
+}
+
+TEST(AudioRender, ShotOnTheChipSoundsEachStepAtItsPitchAndTime) {
+    std::vector<double> x = RenderShot(true);
+    const double peak = sig::PeakAbs(x, 0, x.size());
+    ASSERT_GT(peak, 1000);
+    for (int k = 0; k < 10; ++k) {
+        uint16_t hz = static_cast<uint16_t>(2000 * (10 - k));
+        double on_us = 1500.0 * kMs * k;
+        size_t onset = sig::FirstAbove(x, At(on_us - 5 * kMs), x.size(), 0.1 * peak);
+        EXPECT_NEAR(Us(onset), on_us, 200) << hz;
+
+        // The instrument's third harmonic outweighs its fundamental: look for
+        // the fundamental within 30% of where it belongs.
+        auto s = sig::Spectrum(x, At(on_us + 30 * kMs), 8192);
+        double f = sig::PeakHz(s, kRate, ChipHz(hz) * 0.7, ChipHz(hz) * 1.3);
+        EXPECT_NEAR(f, ChipHz(hz), ChipHz(hz) * 0.005) << hz;
+
+        // The key-off at 250 ms: the level falls 1 dB within the envelope
+        // generator's first steps at release rate 7.
+        double sustain = sig::Rms(x, At(on_us + 50 * kMs), At(on_us + 200 * kMs));
+        size_t t = At(on_us + 200 * kMs);
+        while (sig::Rms(x, t - At(500), t + At(500)) > sustain * 0.891) ++t;
+        EXPECT_GE(Us(t) - on_us, 249.5 * kMs) << hz;
+        EXPECT_LE(Us(t) - on_us, 262.0 * kMs) << hz;
+
+        // Faded out well before the next step.
+        double gap_end = on_us + 1500 * kMs;
+        EXPECT_LE(sig::PeakAbs(x, At(on_us + 900 * kMs), At(gap_end - kMs)), 1.0) << hz;
+    }
+}
+
+TEST(AudioRender, KeyOffThenKeyOnAtOnceRestartsTheNote) {
+    auto render = [](bool off_first, bool held, uint64_t restart_at) {
+        PowerOn(true);
+        uint64_t t0 = testbe::Now();
+        plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
+        if (held) FmNoteOn(440);
+        plat::WaitFor(restart_at);
+        if (off_first) FmNoteOff();
+        FmNoteOn(440);
+        return RenderFor(300 * kMs);
+    };
+    std::vector<double> restarted = render(true, true, 100 * kMs);
+    std::vector<double> held_on = render(false, true, 100 * kMs);
+    // A fresh note one chip sample later: the key-on waits one sample after the key-off.
+    std::vector<double> fresh = render(false, false, 100 * kMs + 21);
+    double peak = sig::PeakAbs(fresh, 0, fresh.size());
+    double vs_fresh = 0, vs_held = 0;
+    for (size_t i = At(101 * kMs); i < fresh.size(); ++i) {
+        vs_fresh = std::max(vs_fresh, std::abs(restarted[i] - fresh[i]));
+        vs_held = std::max(vs_held, std::abs(restarted[i] - held_on[i]));
+    }
+    EXPECT_LE(vs_fresh, 0.002 * peak);
+    EXPECT_GE(vs_held, 0.2 * peak);
+}
+#endif
+
+TEST(AudioRender, ShotOnTheSpeakerIsExactInPitchOnsetAndLength) {
+    std::vector<double> x = RenderShot(false);
+    for (int k = 0; k < 10; ++k) {
+        uint16_t hz = static_cast<uint16_t>(2000 * (10 - k));
+        double f0 = 1193181.0 / (1193181 / hz);
+        double on_us = 1500.0 * kMs * k;
+        double level = sig::PeakAbs(x, At(on_us + 100 * kMs), At(on_us + 150 * kMs));
+        size_t onset = sig::FirstAbove(x, At(on_us - 5 * kMs), x.size(), 0.5 * level);
+        size_t end = sig::LastAbove(x, onset, At(on_us + 1400 * kMs), 0.5 * level);
+        EXPECT_NEAR(Us(onset), on_us, 25) << hz;
+        EXPECT_NEAR(Us(end) - Us(onset), 250.0 * kMs, 100) << hz;
+        auto s = sig::Spectrum(x, At(on_us + 30 * kMs), 8192);
+        EXPECT_NEAR(sig::PeakHz(s, kRate, 20, 21000), f0, f0 * 0.005) << hz;
+        EXPECT_LE(sig::PeakAbs(x, At(on_us + 251 * kMs), At(on_us + 1499 * kMs)), 1.0) << hz;
+    }
+}
+
+// Bins within 8 of a harmonic of f0 or of DC belong to the tone.
+bool NearHarmonic(size_t bin, double bin_hz, double f0) {
+    double hz = static_cast<double>(bin) * bin_hz;
+    double k = std::round(hz / f0);
+    return std::abs(hz - k * f0) <= 8 * bin_hz || static_cast<double>(bin) <= 8;
+}
+
+TEST(AudioRender, SpeakerAliasesStay80DbBelowTheToneUpTo20kHz) {
+    for (uint16_t hz : {uint16_t{20000}, uint16_t{16000}, uint16_t{11000}, uint16_t{7000}, uint16_t{2500}, uint16_t{440}}) {
+        PowerOn(false);
+        uint64_t t0 = testbe::Now();
+        plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
+        PlayTone(hz);
+        std::vector<double> x = RenderFor(1600 * kMs);
+        double f0 = 1193181.0 / (1193181 / hz);
+        const size_t n = 65536;
+        auto s = sig::Spectrum(x, At(100 * kMs), n);
+        double bin_hz = kRate / static_cast<double>(n);
+        double tone = s[static_cast<size_t>(std::lround(f0 / bin_hz))];
+        for (size_t b = 0; b < n / 2; ++b) {
+            if (static_cast<double>(b) * bin_hz > 20000) break;
+            if (NearHarmonic(b, bin_hz, f0)) continue;
+            double db = 20 * std::log10(s[b] / tone);
+            ASSERT_LT(db, -80) << hz << " hz tone: " << static_cast<double>(b) * bin_hz << " hz";
+        }
+    }
+}
+
+TEST(AudioConverter, SineComesOutPureAndAtItsLevel) {
+    struct Case {
+        uint32_t rate;
+        double hz;
+    };
+    const Case cases[] = {{48000, 997}, {48000, 9001}, {48000, 19000}, {44100, 17000}, {96000, 19000}, {96000, 3001}};
+    for (const Case& c : cases) {
+        plat::audio::Resampler rs(c.rate);
+        int64_t i = 0;
+        const double amp = 10000;
+        auto source = [&] {
+            return static_cast<float>(amp * std::sin(2 * 3.14159265358979323846 * c.hz * static_cast<double>(i++) /
+                                                     plat::audio::kStreamRate));
+        };
+        const size_t n = 65536;
+        std::vector<double> y(n + 1000);
+        for (double& v : y) v = rs.Next(source);
+        auto s = sig::Spectrum(y, 1000, n);
+        double bin_hz = c.rate / static_cast<double>(n);
+        size_t fb = static_cast<size_t>(std::lround(c.hz / bin_hz));
+        double tone = s[fb];
+        // The window's gain: 0.35875 of n / 2 for a sine of amplitude 1, at the peak bin (within 0.83 dB scalloping).
+        EXPECT_NEAR(20 * std::log10(sig::PeakAbs(y, 1000, y.size()) / amp), 0.0, 0.05) << c.rate << " " << c.hz;
+        for (size_t b = 0; b < n / 2; ++b) {
+            if (b + 8 >= fb && b <= fb + 8) continue;
+            if (b <= 8) continue;
+            ASSERT_LT(20 * std::log10(s[b] / tone), -85) << c.rate << " " << c.hz << ": " << static_cast<double>(b) * bin_hz << " hz";
+        }
+    }
+}
+
+// The live lock: callbacks of any size, at jittery times, give each tone its
+// exact length, a steady distance between tones, and the fixed lead.
+TEST(AudioLive, ToneTimingHoldsWhateverTheBufferSize) {
+    for (uint32_t frames : {64u, 256u, 1024u, 4096u}) {
+        PowerOn(false);
+        testbe::TestBackend& be = testbe::Current();
+        plat::audio::Start(static_cast<uint32_t>(kRate), frames);
+        const uint64_t lead = plat::audio::LeadUs();
+        struct Action {
+            uint64_t t;
+            uint16_t hz;  // 0: silence
+        };
+        const Action script[] = {{1000 * kMs, 1000}, {1250 * kMs, 0}, {2000 * kMs, 3000}, {2250 * kMs, 0}};
+        size_t next_action = 0;
+        std::vector<int16_t> out;
+        std::vector<double> callback_start;  // host time of each frame's callback, plus its offset
+        uint32_t lcg = 12345;
+        const uint64_t begin = 300 * kMs;
+        for (uint64_t k = 0;; ++k) {
+            lcg = lcg * 1664525u + 1013904223u;
+            uint64_t jitter = (lcg >> 8) % 2000;  // callbacks run up to 2 ms late
+            uint64_t c = begin + k * frames * 1000000ull / static_cast<uint64_t>(kRate) + jitter;
+            if (c > 3000 * kMs) break;
+            while (next_action < std::size(script) && script[next_action].t <= c) {
+                be.now_ = script[next_action].t;
+                if (script[next_action].hz) PlayTone(script[next_action].hz); else StopTone();
+                ++next_action;
+            }
+            be.now_ = c;
+            std::vector<int16_t> buf(2 * frames);
+            plat::audio::PullAt(buf.data(), frames, c);
+            out.insert(out.end(), buf.begin(), buf.end());
+            for (uint32_t j = 0; j < frames; ++j) callback_start.push_back(static_cast<double>(c) + Us(j));
+        }
+        plat::audio::Stop();
+        std::vector<double> x = sig::Left(out);
+        double level = sig::PeakAbs(x, 0, x.size());
+        ASSERT_GT(level, 1000) << frames;
+        size_t on1 = sig::FirstAbove(x, 0, x.size(), 0.5 * level);
+        size_t off1 = sig::LastAbove(x, on1, on1 + At(500 * kMs), 0.5 * level);
+        size_t on2 = sig::FirstAbove(x, on1 + At(500 * kMs), x.size(), 0.5 * level);
+        size_t off2 = sig::LastAbove(x, on2, on2 + At(500 * kMs), 0.5 * level);
+        EXPECT_NEAR(Us(off1 - on1), 250.0 * kMs, 1000) << frames;
+        EXPECT_NEAR(Us(off2 - on2), 250.0 * kMs, 1000) << frames;
+        EXPECT_NEAR(Us(on2 - on1), 1000.0 * kMs, 1000) << frames;
+        // Played when its callback ran (the device's own buffer comes on top): the lead behind the game.
+        EXPECT_NEAR(callback_start[on1] - 1000.0 * kMs, static_cast<double>(lead), 3000) << frames;
+        EXPECT_LE(lead, frames * 1e6 / kRate + 9000) << frames;
+    }
+}
+
+TEST(AudioLive, SilentUntilStartedAndWhenTheQueueOverflowsTheStateComesBack) {
+    PowerOn(false);
+    std::vector<int16_t> buf(2 * 480, 7);
+    plat::audio::Pull(buf.data(), 480);
+    for (int16_t v : buf) ASSERT_EQ(v, 0);
+
+    // Many more changes than the queue holds, none taken by the device; then
+    // the device catches up and the last tone must sound.
+    uint64_t t0 = testbe::Now();
+    plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
+    for (int i = 0; i < 10000; ++i) PlayTone(static_cast<uint16_t>(200 + i % 1000));
+    std::vector<int16_t> frames(2 * At(100 * kMs));
+    plat::audio::Render(frames.data(), frames.size() / 2);
+    plat::WaitFor(100 * kMs);
+    PlayTone(2500);
+    frames.assign(2 * At(300 * kMs), 0);
+    plat::audio::Render(frames.data(), frames.size() / 2);
+    plat::audio::Stop();
+    std::vector<double> x = sig::Left(frames);
+    double f0 = 1193181.0 / (1193181 / 2500);
+    auto s = sig::Spectrum(x, At(150 * kMs), 8192);
+    EXPECT_NEAR(sig::PeakHz(s, kRate, 20, 20000), f0, f0 * 0.005);
+}
+
+}  // namespace
