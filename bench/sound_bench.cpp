@@ -18,7 +18,8 @@ namespace {
 
 constexpr uint32_t kRate = 48000;
 
-// One second of output per iteration, after FmInit, with `hz` sounding.
+// One second of output per iteration, after FmInit, with `hz` sounding:
+// the time per iteration in ms, divided by 10, is the share of a core in percent.
 void PathSecond(benchmark::State& state, uint16_t hz) {
     testbe::Fresh({.record_ports = false});
     plat::audio::Reset();
@@ -31,9 +32,6 @@ void PathSecond(benchmark::State& state, uint16_t hz) {
         benchmark::DoNotOptimize(frames.data());
     }
     plat::audio::Stop();
-    state.counters["pct_of_core"] =
-        benchmark::Counter(100.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
 }
 
 // The whole path at 48 kHz: FM tone on the chip when it is built in (the

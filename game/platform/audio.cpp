@@ -34,7 +34,7 @@ constexpr float kSpeakerAmplitude = 3100.0f;
 // last wait's end while the game draws, and a host wait oversleeps a little.
 constexpr uint64_t kStampLagUs = 3000;
 // How early a callback may come against the device's steady pace.
-constexpr uint64_t kCallbackJitterUs = 4000;
+constexpr uint64_t kCallbackJitterUs = 3000;
 // Errors past this are not drift but a stall or a jump of the clock: the
 // stream's time is moved at once.
 constexpr int64_t kResyncUs = 40000;

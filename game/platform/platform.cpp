@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "audio.h"
 #include "graph.h"
 #include "graph_internal.h"
 #include "keyboard.h"
@@ -44,6 +45,7 @@ void Start(Backend& backend) {
     H.game_time = backend.Now();
     kbd::Reset();
     speaker::Reset();
+    audio::Reset();
     mouse::Reset();
 #ifdef VANTREL_FM_CHIP
     fm::Reset();

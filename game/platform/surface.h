@@ -21,7 +21,6 @@ struct Surface {
     // Columns [dirty_lo, dirty_hi] of each row may differ from what was last shown.
     int16_t dirty_lo[kHeight];
     int16_t dirty_hi[kHeight];
-    bool background_changed = false;
 
     Surface() { ClearDirty(); }
     void ClearDirty() {

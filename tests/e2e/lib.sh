@@ -19,6 +19,7 @@
 #   e2e_shot FILE                    screenshot of the whole screen (PNG)
 #   e2e_pixel FILE X Y               prints the pixel as "#RRGGBB"
 #   e2e_pixels FILE "X Y" ...        prints one "#RRGGBB" line per point (one read)
+#   e2e_histogram FILE X Y W H      prints "COUNT RRGGBB" for each colour in the box
 #   e2e_count_color FILE X Y W H RRGGBB  prints how many pixels of the box match
 #   e2e_fail MESSAGE                 prints "FAIL: MESSAGE" and exits 1
 #   e2e_expect NAME GOT WANT         fails unless GOT equals WANT
@@ -203,8 +204,14 @@ e2e_pixels() {
     sed -E 's/^#(......).*/#\1/'
 }
 
+e2e_histogram() {
+  local file="$1" x="$2" y="$3" w="$4" h="$5"
+  convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 -format %c histogram:info:- |
+    sed -E 's/^ *([0-9]+):.*#([0-9A-Fa-f]{6}).*/\1 \2/' | tr 'a-f' 'A-F'
+}
+
 e2e_count_color() {
-  local file="$1" x="$2" y="$3" w="$4" h="$5" rgb="$6"
-  convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- |
-    grep -c -i "#${rgb}" || true
+  local rgb
+  rgb="$(echo "$6" | tr 'a-f' 'A-F')"
+  e2e_histogram "$1" "$2" "$3" "$4" "$5" | awk -v c="$rgb" '$2 == c {n = $1} END {print n + 0}'
 }

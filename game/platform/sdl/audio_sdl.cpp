@@ -4,18 +4,44 @@
 #include "audio_sdl.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "audio.h"
 
 namespace plat::sdl {
 namespace {
 
-// 256 frames at 48 kHz: 5.3 ms a callback, which keeps the whole lag of the
+// 512 frames at 48 kHz: 10.7 ms a callback, which keeps the whole lag of the
 // sound behind the game under 30 ms.
 constexpr int kWantRate = 48000;
-constexpr Uint16 kWantFrames = 256;
+constexpr Uint16 kWantFrames = 512;
 
 SDL_AudioDeviceID g_device = 0;
+
+// Sound libraries (ALSA above all) write their complaints to stderr when a
+// machine has no sound card. Without a device the game must simply run
+// silent, so stderr is parked on /dev/null while the device is looked for.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
 
 void SDLCALL Callback(void*, Uint8* stream, int len) {
     audio::Pull(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / (2 * sizeof(int16_t)));
@@ -25,6 +51,7 @@ void SDLCALL Callback(void*, Uint8* stream, int len) {
 
 void OpenAudio() {
     if (g_device != 0) return;
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{}, have{};
     want.freq = kWantRate;

@@ -122,9 +122,7 @@ bool Win32Backend::OpenScreen() {
     hwnd_ = CreateWindowExA(0, kClassName, kTitle, kFullStyle, 0, 0, kWidth, kHeight, nullptr,
                             nullptr, instance, this);
     if (!hwnd_) return false;
-    full_screen_ = true;
     SetFullScreen(true);
-    SetForegroundWindow(hwnd_);
     Pump();
     return true;
 }
@@ -229,9 +227,14 @@ void Win32Backend::SetFullScreen(bool full) {
         r.right = r.left + w;
         r.bottom = r.top + h;
     }
-    SetWindowLongPtrA(hwnd_, GWL_STYLE, static_cast<LONG_PTR>((full ? kFullStyle : kWindowStyle) | WS_VISIBLE));
+    // The window is hidden while its frame changes: a window manager then
+    // takes it as a new window with the new frame, instead of fighting the
+    // change with the size it had.
+    ShowWindow(hwnd_, SW_HIDE);
+    SetWindowLongPtrA(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(full ? kFullStyle : kWindowStyle));
     SetWindowPos(hwnd_, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    SetForegroundWindow(hwnd_);
     Relayout();
 }
 

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# game.sh - the real game binary on a real X server: it opens full screen on
+# its title picture, Esc or closing the window ends it with exit code 0 and no
+# output, and with no display it stops with the graphics layer's line.
+# Usage: game.sh PATH/TO/Vantrel
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+game="$1"
+e2e_begin
+out="$E2E_TMP/out"
+
+# Pixels of colour RRGGBB inside the box X Y W H of a screenshot.
+count() { e2e_count_color "$@"; }
+
+# The title picture: the blue field with yellow, light red and grey text.
+expect_title() {
+  local shot="$1" x="$2" y="$3" w="$4" h="$5" k="$6"
+  local blue yellow red grey area=$((w * h))
+  blue="$(count "$shot" "$x" "$y" "$w" "$h" 0000AA)"
+  yellow="$(count "$shot" "$x" "$y" "$w" "$h" FFFF55)"
+  red="$(count "$shot" "$x" "$y" "$w" "$h" FF5555)"
+  grey="$(count "$shot" "$x" "$y" "$w" "$h" AAAAAA)"
+  echo "title colours: blue $blue, yellow $yellow, light red $red, grey $grey of $area"
+  [ "$((blue * 10))" -ge "$((area * 8))" ] || e2e_fail "the field is not blue"
+  [ "$yellow" -ge "$((200 * k * k))" ] || e2e_fail "no yellow text"
+  [ "$red" -ge "$((100 * k * k))" ] || e2e_fail "no light red text"
+  [ "$grey" -ge "$((100 * k * k))" ] || e2e_fail "no grey text"
+  [ "$((blue + yellow + red + grey))" -eq "$area" ] || e2e_fail "colours besides the title's"
+  echo "ok: title picture"
+}
+
+# True when the screen shows the title's blue at (x, y).
+blue_at() {
+  import -window root "$E2E_TMP/t.png" && [ "$(e2e_pixel "$E2E_TMP/t.png" "$1" "$2")" = "#0000AA" ]
+}
+
+# Starts the game and waits for its full-screen window and its title.
+start_game() {
+  local w="$1" h="$2"
+  e2e_run "$out" "$game"
+  win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no window titled Vantrel"
+  e2e_wait_at "$win" "0 0 $w $h" 5 || e2e_fail "not full screen: $(e2e_geometry "$win")"
+  echo "ok: full-screen window ${w}x${h}"
+  # The title is drawn in a few steps; wait until the field is blue at its middle.
+  e2e_until 10 blue_at "$((w / 2))" "$((h / 2))" || e2e_fail "no blue title screen"
+  sleep 1  # the rest of the title's text
+}
+
+# Waits for the game to end; a key can be needed to leave the title first.
+expect_end() {
+  local how="$1"
+  e2e_wait_exit 5
+  e2e_expect "exit code after $how" "$E2E_RC" 0
+  e2e_expect "output after $how" "$(cat "$out")" ""
+}
+
+echo "== 640x480: title, then Esc"
+e2e_start_x 640x480
+start_game 640 480
+e2e_shot "$E2E_TMP/title.png"
+expect_title "$E2E_TMP/title.png" 0 0 640 480 1
+xdotool key Escape
+# Esc leaves the title like any key; if the play loop did not take that same
+# press as its Esc, a second one ends the game.
+e2e_until 3 sh -c "! kill -0 $E2E_PID" || xdotool key Escape
+expect_end Esc
+e2e_stop_x
+
+echo "== 1920x1080: title at twice the size, letterboxed, then the window is closed"
+e2e_start_x 1920x1080
+start_game 1920 1080
+e2e_shot "$E2E_TMP/title2.png"
+expect_title "$E2E_TMP/title2.png" 320 60 1280 960 2
+e2e_expect "left letterbox black" "$(count "$E2E_TMP/title2.png" 0 0 320 1080 000000)" $((320 * 1080))
+e2e_expect "top letterbox black" "$(count "$E2E_TMP/title2.png" 320 0 1280 60 000000)" $((1280 * 60))
+xdotool key alt+F4
+expect_end "closing the window"
+e2e_stop_x
+
+echo "== no display"
+timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" >"$out" 2>/dev/null
+E2E_RC=$?
+e2e_expect "exit code without a display" "$E2E_RC" 1
+e2e_expect "output without a display" "$(od -c "$out")" \
+  "$(printf 'BGI Error: Graphics not initialized (use InitGraph)\n' | od -c)"
+echo "== all passed"

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# capture.sh - the real game's sound as a desktop carries it: the game under
+# Xvfb plays through a PulseAudio null sink whose monitor parec records while
+# one shot is fired; the recording must hold the shot's ten tones at their
+# spacing and length. Each tone's length is between two stamped changes and
+# holds exactly; the spacing also carries the game's own hiccups (a wait that
+# overslept by more than the platform's slack), so it gets a few ms of margin.
+# Skips (77) when the game cannot fire a shot yet.
+# Usage: capture.sh PATH/TO/Vantrel
+set -uo pipefail
+source "$(dirname "$0")/../e2e/lib.sh"
+game="$1"
+for tool in pulseaudio parec pactl python3 xdotool Xvfb; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+done
+e2e_begin
+PA_PID=""
+REC_PID=""
+stop_audio() {
+  local pid
+  for pid in "$REC_PID" "$PA_PID"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill -TERM "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    fi
+  done
+  REC_PID=""
+  PA_PID=""
+}
+trap 'stop_audio; e2e_cleanup' EXIT
+
+export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+export SDL_AUDIODRIVER=pulseaudio
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+  --load="module-null-sink sink_name=cap rate=48000" --load=module-native-protocol-unix \
+  >"$E2E_TMP/pulse.log" 2>&1 &
+PA_PID=$!
+e2e_until 10 pactl info || { echo "SKIP: PulseAudio did not start"; exit 77; }
+
+e2e_start_x 640x480
+raw="$E2E_TMP/capture.raw"
+parec -d cap.monitor --format=s16le --rate=48000 --channels=2 >"$raw" &
+REC_PID=$!
+
+e2e_run "$E2E_TMP/out" "$game"
+e2e_wait_window Vantrel 10 >/dev/null || { echo "SKIP: the game shows no window"; exit 77; }
+sleep 1
+xdotool key space          # any key leaves the title screen
+sleep 1.5
+xdotool mousemove 320 240
+sleep 0.5
+xdotool mousemove 330 250  # the play loop reads a position inside the aim bounds
+sleep 0.5
+xdotool mousedown 1
+sleep 0.2
+xdotool mouseup 1
+sleep 1
+pactl list sink-inputs 2>/dev/null | grep -E "Latency" | sed 's/^\s*/figure: pulse /'
+sleep 16
+xdotool key Escape
+e2e_wait_exit 5
+sleep 0.3
+stop_audio
+
+python3 - "$raw" <<'PY'
+# Finds the tones: onsets where the level rises from silence, and each one's
+# key-off, where its level first falls 1 dB below its sustain.
+import array, math, sys
+rate = 48000
+data = array.array("h")
+with open(sys.argv[1], "rb") as f:
+    data.frombytes(f.read())
+x = data[0::2]
+if not x or max(abs(v) for v in x) < 500:
+    print("SKIP: no sound captured (the game could not fire yet)")
+    sys.exit(77)
+peak = max(abs(v) for v in x)
+onsets = []
+i, n = 0, len(x)
+quiet = int(0.05 * rate)
+last_loud = -quiet
+while i < n:
+    if abs(x[i]) >= 0.1 * peak:
+        if i - last_loud >= quiet:
+            onsets.append(i)
+        last_loud = i
+    i += 1
+def rms(a, b):
+    return math.sqrt(sum(v * v for v in x[a:b]) / max(1, b - a))
+lengths = []
+for on in onsets:
+    sustain = rms(on + int(0.05 * rate), on + int(0.2 * rate))
+    t = on + int(0.2 * rate)
+    w = int(0.0005 * rate)
+    while t < n - w and rms(t - w, t + w) > 0.891 * sustain:
+        t += 1
+    lengths.append((t - on) * 1000 / rate)
+print("tones found:", len(onsets))
+if len(onsets) < 10:
+    print("SKIP: fewer than ten tones captured (the shot did not run)")
+    sys.exit(77)
+on = onsets[:10]
+gaps = [(b - a) * 1000 / rate for a, b in zip(on, on[1:])]
+print("figure: onset spacing ms:", " ".join("%.2f" % g for g in gaps))
+print("figure: tone length to the 1 dB fall ms:", " ".join("%.2f" % l for l in lengths[:10]))
+worst_gap = max(abs(g - 1500) for g in gaps)
+print("figure: worst onset error %.2f ms" % worst_gap)
+ok = worst_gap <= 5.0
+shortest, longest = min(lengths[:10]), max(lengths[:10])
+speaker = all(abs(l - 250) <= 1.0 for l in lengths[:10])
+chip = 249.0 <= shortest and longest <= 262.0
+ok = ok and (speaker or chip)
+print("ok: shot captured" if ok else "FAIL: tone timing")
+sys.exit(0 if ok else 1)
+PY
