@@ -63,6 +63,13 @@ uint64_t GameTime() {
     return H.game_time;
 }
 
+// Shortest time between two presents: a little under a display frame, so that
+// a change made just after one present still shows within the next frame.
+static uint64_t PresentSpacing() {
+    uint64_t frame = H.host->FrameInterval();
+    return frame - frame / 8;
+}
+
 // Folds the surface's changes into the shown frame; true when the picture changed.
 static bool FoldChanges() {
     Surface& s = Screen();
@@ -76,7 +83,7 @@ void PresentIfChanged() {
     FoldChanges();
     if (!H.present_pending) return;
     uint64_t now = Now();
-    if (H.last_present != 0 && now < H.last_present + H.host->FrameInterval()) return;
+    if (H.last_present != 0 && now < H.last_present + PresentSpacing()) return;
     H.host->Present(H.shown);
     H.last_present = now;
     H.present_pending = false;
@@ -85,7 +92,7 @@ void PresentIfChanged() {
 // When a pending present falls due, or `limit` if that comes first.
 static uint64_t NextWake(uint64_t limit) {
     if (!H.present_pending) return limit;
-    return std::min(limit, H.last_present + H.host->FrameInterval());
+    return std::min(limit, H.last_present + PresentSpacing());
 }
 
 void WaitFor(uint64_t us) {
@@ -111,6 +118,9 @@ void Poll() {
         // Nothing moved: sleep until the host has something, or a frame is due.
         H.host->WaitUntil(NextWake(Now() + H.host->FrameInterval()), true);
         PresentIfChanged();
+        // Input that ended the sleep is news to the game: it gets a run of
+        // polls to react before the next one may sleep again.
+        if (H.input_seq != H.seen_input_seq) H.quiet_polls = 0;
     }
     H.seen_input_seq = H.input_seq;
 }

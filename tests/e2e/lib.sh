@@ -26,6 +26,7 @@
 #
 # Only processes started here are ever stopped, each by its own id.
 
+# shellcheck disable=SC2034  # E2E_RC and E2E_TMP are for the scripts that source this
 E2E_XVFB_PID=""
 E2E_WM_PID=""
 E2E_PID=""
@@ -88,7 +89,8 @@ e2e_start_x() {
     >/dev/null 2>&1 &
   E2E_XVFB_PID=$!
   e2e_until 10 test -s "$fdfile" || e2e_fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$fdfile" | tr -d '[:space:]')"
+  DISPLAY=":$(head -n 1 "$fdfile" | tr -d '[:space:]')"
+  export DISPLAY
   e2e_until 10 xdpyinfo || e2e_fail "display $DISPLAY does not answer"
   # A private configuration folder, so that openbox reads no user settings.
   XDG_CONFIG_HOME="$E2E_TMP/config" openbox --sm-disable >/dev/null 2>&1 &
@@ -180,6 +182,7 @@ e2e_wait_line() {
 
 e2e_wait_last() {
   local file="$1" prefix="$2" line="$3" seconds="${4:-5}"
+  # shellcheck disable=SC2016  # expanded by the inner shell, from its arguments
   e2e_until "$seconds" sh -c '[ "$(grep -- "^$2" "$1" | tail -n 1)" = "$3" ]' _ "$file" "$prefix" "$line"
 }
 

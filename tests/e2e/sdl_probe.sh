@@ -160,6 +160,18 @@ run 640x480 1 640 480 close
 run 1024x768 1 640 480 term
 run 1920x1080 2 1280 960 int
 
+echo "== a signal during a long wait"
+e2e_start_x 640x480
+e2e_run "$out" "$probe" wait 30000
+e2e_wait_window Vantrel 10 >/dev/null || e2e_fail "no window for the wait"
+sleep 0.3
+kill -TERM "$E2E_PID"
+e2e_wait_exit 2
+e2e_expect "exit code after SIGTERM in a wait" "$E2E_RC" 0
+e2e_expect "output after SIGTERM in a wait" "$(cat "$out")" ""
+grep -q '^wait' "$out.err" && e2e_fail "the wait ran to its end"
+e2e_stop_x
+
 echo "== no display"
 timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$probe" show "$frame" >"$out" 2>/dev/null
 E2E_RC=$?

@@ -27,11 +27,11 @@ dir="$E2E_TMP/game"
 mkdir -p "$dir"
 cp "$programs/Pomrell.exe" "$programs/Vantrel.exe" "$programs/exit_code_of.exe" "$dir/"
 
-(cd "$dir" && timeout 60 wine Pomrell.exe >"$dir/pomrell.out" 2>&1)
+(cd "$dir" && timeout 60 "${WINE[@]}" Pomrell.exe >"$dir/pomrell.out" 2>&1)
 e2e_expect "launcher exit code" "$?" 0
 win="$(e2e_wait_window Vantrel 30)" || e2e_fail "no window titled Vantrel"
 e2e_expect "window fills the screen" "$(e2e_geometry "$win")" "0 0 $screen_w $screen_h"
-(cd "$dir" && wine exit_code_of.exe Vantrel.exe >"$dir/exit_code" 2>/dev/null &)
+(cd "$dir" && "${WINE[@]}" exit_code_of.exe Vantrel.exe >"$dir/exit_code" 2>/dev/null &)
 
 # The title screen: blue, with the yellow title in it and black bars beside it.
 shot="$E2E_TMP/title.png"

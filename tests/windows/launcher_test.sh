@@ -25,7 +25,7 @@ make_folder() {
 launch() {
   local dir="$1" n="$2" i rc
   for ((i = 1; i <= n; i++)); do
-    (cd "$dir" && timeout 60 wine Pomrell.exe >"$dir/out.$i" 2>&1)
+    (cd "$dir" && timeout 60 "${WINE[@]}" Pomrell.exe >"$dir/out.$i" 2>&1)
     rc=$?
     e2e_expect "$(basename "$dir"): run $i exit code" "$rc" 0
     e2e_expect "$(basename "$dir"): run $i prints nothing" "$(cat "$dir/out.$i")" ""
@@ -50,7 +50,7 @@ e2e_expect "missing: files left" "$(find "$dir" -maxdepth 1 -name 'start-*' | wc
 
 # The form's window, as wine's window trace records its creation and showing.
 dir="$(make_folder with form)"
-(cd "$dir" && WINEDEBUG=trace+win timeout 60 wine Pomrell.exe >/dev/null 2>"$dir/trace")
+(cd "$dir" && WINEDEBUG=trace+win timeout 60 "${WINE[@]}" Pomrell.exe >/dev/null 2>"$dir/trace")
 e2e_expect "form: exit code" "$?" 0
 wine_settle
 created="$(grep -c 'WIN_CreateWindowEx "Form1" L"TForm1" ex=00000000 style=00cf0000 323,240 112x27' "$dir/trace")"

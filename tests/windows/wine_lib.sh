@@ -4,6 +4,8 @@
 # Source it from a bash script after tests/e2e/lib.sh, then call wine_begin.
 #
 #   wine_begin [WxH]       scratch folder, Xvfb + openbox, a new wine prefix
+#   "${WINE[@]}" PROGRAM   runs a Windows program under wine (an array, so that
+#                          it can follow timeout)
 #   wine_settle            waits until every program of the prefix has ended
 #
 # WINEDEBUG=-all keeps wine's own diagnostics off standard error.
@@ -26,9 +28,14 @@ wine_begin() {
   WINE_PREFIX_DIR="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-wine.XXXXXX")"
   export WINEPREFIX="$WINE_PREFIX_DIR" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   # Making the prefix is slow (some seconds) and chatty: do it before any test.
-  wine wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 || e2e_fail "wine prefix could not be made"
+  "${WINE[@]}" wineboot -i >"$E2E_TMP/wineboot.log" 2>&1 || e2e_fail "wine prefix could not be made"
   wineserver -w
 }
+
+# Without address space randomisation: now and then a randomised mapping takes
+# the fixed address wine needs for its shared user data, and wine fails to start.
+# The programs that a program starts inherit the setting.
+WINE=(setarch "$(uname -m)" -R wine)
 
 # Programs started through the shell run on after the one that started them;
 # the wine server ends only when the last of them has.

@@ -185,6 +185,8 @@ bool SdlBackend::OpenScreen() {
         mode.refresh_rate > 0)
         frame_us_ = 1000000u / static_cast<unsigned>(mode.refresh_rate);
     SDL_ShowCursor(SDL_DISABLE);
+    // Keys are read as raw scan codes; no input method should compose text from them.
+    SDL_StopTextInput();
     UpdateGrab();
     std::fill(argb_.begin(), argb_.end(), 0xFF000000u);
     Repaint(true);

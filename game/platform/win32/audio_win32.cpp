@@ -1,5 +1,6 @@
 // audio_win32.cpp - waveOut playback: a feeder thread keeps a few short
-// buffers queued on the device, refilling each one as the device hands it back.
+// buffers queued on the device, refilling each one from the audio path's pull
+// API as the device hands it back.
 #include "audio_win32.h"
 
 #include <windows.h>
@@ -7,14 +8,18 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
+
+#include "audio.h"
 
 namespace plat::win32 {
 namespace {
 
+// Three buffers of 10 ms: enough to ride out a late wake-up of the feeder,
+// few enough that the sound trails the game by only some 30 ms more.
 constexpr int kRate = 48000;
-constexpr int kFrames = 512;   // about 10.7 ms per buffer
-constexpr int kBuffers = 4;    // about 43 ms queued in all
+constexpr int kChannels = 2;
+constexpr int kFrames = 480;
+constexpr int kBuffers = 3;
 
 struct Device {
     HWAVEOUT out = nullptr;
@@ -22,15 +27,14 @@ struct Device {
     HANDLE thread = nullptr;
     std::atomic<bool> stop{false};
     WAVEHDR headers[kBuffers] = {};
-    int16_t samples[kBuffers][kFrames] = {};
+    int16_t samples[kBuffers][kFrames * kChannels] = {};
 };
 Device D;
 
-// Renders the next kFrames mono samples. The modelled devices are not yet
-// wired to the host: they play silence.
-void Render(int16_t* out) { std::memset(out, 0, sizeof(int16_t) * kFrames); }
+void Render(int16_t* out) { audio::Pull(out, kFrames); }
 
 DWORD WINAPI Feed(void*) {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     while (!D.stop.load()) {
         WaitForSingleObject(D.done, INFINITE);
         for (WAVEHDR& h : D.headers) {
@@ -50,11 +54,11 @@ void OpenAudio() {
     if (D.out) return;
     WAVEFORMATEX fmt = {};
     fmt.wFormatTag = WAVE_FORMAT_PCM;
-    fmt.nChannels = 1;
+    fmt.nChannels = kChannels;
     fmt.nSamplesPerSec = kRate;
     fmt.wBitsPerSample = 16;
-    fmt.nBlockAlign = 2;
-    fmt.nAvgBytesPerSec = kRate * 2;
+    fmt.nBlockAlign = kChannels * 2;
+    fmt.nAvgBytesPerSec = kRate * kChannels * 2;
     D.done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (!D.done) return;
     if (waveOutOpen(&D.out, WAVE_MAPPER, &fmt, reinterpret_cast<DWORD_PTR>(D.done), 0,
@@ -65,6 +69,7 @@ void OpenAudio() {
         return;
     }
     D.stop = false;
+    audio::Start(kRate, kFrames);
     for (int i = 0; i < kBuffers; ++i) {
         WAVEHDR& h = D.headers[i];
         h = {};
@@ -90,6 +95,7 @@ void CloseAudio() {
     for (WAVEHDR& h : D.headers) waveOutUnprepareHeader(D.out, &h, sizeof h);
     waveOutClose(D.out);
     D.out = nullptr;
+    audio::Stop();
     CloseHandle(D.done);
     D.done = nullptr;
 }
