@@ -58,7 +58,9 @@ protected:
     virtual const char* ClassName() const = 0;
 
 private:
+    // Paints the form's colour and turns closing the main form into Terminate.
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    // Makes the window from the stored properties: place, size, caption, colour, font.
     void CreateHandle();
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;
@@ -84,7 +86,9 @@ public:
     void Run();
     // Tells the application to end: posts the quit message to the queue.
     void Terminate();
+    // True once the quit message has been handled.
     bool Terminated() const { return terminated_; }
+    // The first form made, or nullptr before it.
     TForm* MainForm() const { return main_form_; }
 
 private:

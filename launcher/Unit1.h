@@ -11,6 +11,7 @@ public:
     void FormCreate(TForm* Sender);
 
 protected:
+    // "TForm1", the name of the form's window class.
     const char* ClassName() const override { return "TForm1"; }
 };
 

@@ -2,7 +2,8 @@
 # game_test.sh PROGRAMS - the Windows game end to end under wine: Pomrell.exe
 # starts the real Vantrel.exe, whose window fills the screen with the title
 # screen letterboxed in it; a key starts the game, the pointer moves the aim
-# markers through the letterbox, and Esc ends the game with exit code 0.
+# markers through the letterbox, Alt+Enter switches to a window and back, a
+# shot is heard, and Esc ends the game with exit code 0.
 # PROGRAMS holds Pomrell.exe, Vantrel.exe and the helper exit_code_of.exe.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -13,7 +14,31 @@ programs="$(cd "$1" && pwd)"
 # A 1024 x 600 screen is wider than 4:3: the picture is 800 x 600 at x 112,
 # each surface pixel 1.25 screen pixels wide and high, with black bars beside.
 screen_w=1024 screen_h=600 box_x=112 box_w=800
+
+# A sound server of the run's own with a null sink to record what is played.
+PULSE_PID=""
+start_sound() {
+  export XDG_RUNTIME_DIR="$E2E_TMP/run"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --load="module-null-sink sink_name=cap rate=48000" \
+    --load=module-native-protocol-unix >"$E2E_TMP/pulse.log" 2>&1 &
+  PULSE_PID=$!
+  e2e_until 10 pactl info || e2e_fail "the sound server did not start"
+  pactl set-default-sink cap
+}
+stop_sound() {
+  if [ -n "$PULSE_PID" ] && kill -0 "$PULSE_PID" 2>/dev/null; then
+    kill -TERM "$PULSE_PID"
+    wait "$PULSE_PID" 2>/dev/null
+  fi
+  PULSE_PID=""
+}
+# The largest sample magnitude of a raw 16-bit recording.
+peak() { od -An -v -td2 -w2 "$1" | awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'; }
+
 wine_begin "${screen_w}x${screen_h}"
+trap 'stop_sound; wine_cleanup' EXIT
+start_sound
 
 # The screen point that shows surface pixel (X, Y): "SX SY".
 at() { echo "$((box_x + ($1 * box_w + 639) / 640)) $((($2 * screen_h + 479) / 480))"; }
@@ -21,6 +46,12 @@ at() { echo "$((box_x + ($1 * box_w + 639) / 640)) $((($2 * screen_h + 479) / 48
 colour() { e2e_pixel "$1" $(at "$2" "$3"); }
 # Takes screenshot FILE; true when surface pixel (X, Y) shows COLOUR in it.
 shows() { e2e_shot "$1" && [ "$(colour "$1" "$2" "$3")" = "$4" ]; }
+# Takes screenshot FILE; true when both markers point at the aim box (X, Y):
+# white inside the bottom wedge below column X + 19 and the right one beside row Y + 20.
+markers_at() {
+  e2e_shot "$1" && [ "$(colour "$1" $(($2 + 19)) 470)" = "$white" ] &&
+    [ "$(colour "$1" 630 $(($3 + 20)))" = "$white" ]
+}
 blue="#0000AA" white="#FFFFFF" grey="#555555" black="#000000"
 
 dir="$E2E_TMP/game"
@@ -47,19 +78,15 @@ echo "ok: title screen ($yellow yellow pixels)"
 # their tips under and beside the aim point (339, 259) of the aim box at (320, 240).
 xdotool key space
 shot="$E2E_TMP/play.png"
-e2e_until 20 shows "$shot" 339 470 "$white" ||
-  e2e_fail "the game did not begin"
+e2e_until 20 markers_at "$shot" 320 240 || e2e_fail "the game did not begin"
 e2e_expect "play: status bar" "$(colour "$shot" 630 28)" "$grey"
-e2e_expect "play: right marker" "$(colour "$shot" 630 260)" "$white"
 
 # The pointer at surface pixel (200, 300) puts the aim box's corner there:
 # the bottom marker's tip moves to column 219, the right marker's to row 320.
 xdotool mousemove $(at 200 300)
-e2e_until 20 shows "$shot" 219 470 "$white" ||
-  e2e_fail "the bottom marker did not follow the pointer"
+e2e_until 20 markers_at "$shot" 200 300 || e2e_fail "the markers did not follow the pointer"
 e2e_expect "pointer: bottom marker left its place" "$(colour "$shot" 339 470)" "$blue"
-e2e_expect "pointer: right marker at row 320" "$(colour "$shot" 630 320)" "$white"
-e2e_expect "pointer: right marker left row 260" "$(colour "$shot" 630 260)" "$blue"
+e2e_expect "pointer: right marker left its place" "$(colour "$shot" 630 260)" "$blue"
 
 # Alt+Enter puts the game in a window, at 640 x 480 on this small screen,
 # and back to full screen.
@@ -72,9 +99,23 @@ win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no window after the second Alt+
 e2e_wait_geometry "$win" "$screen_w" "$screen_h" 10 || e2e_fail "Alt+Enter: window is $(e2e_geometry "$win")"
 echo "ok: Alt+Enter back to full screen"
 
-# Esc ends the game: the window goes and the exit code is 0.
-xdotool key Escape
-e2e_until 20 sh -c "! xdotool search --name '^Vantrel\$'" || e2e_fail "Esc did not end the game"
+# A shot is heard: the first beam step sounds its tone for 250 ms.
+rec="$E2E_TMP/shot.raw"
+timeout 2 parec -d cap.monitor --format=s16le --rate=48000 --channels=2 >"$rec" &
+rec_pid=$!
+sleep 0.3
+xdotool click 1
+wait "$rec_pid"
+level="$(peak "$rec")"
+[ "$level" -gt 1000 ] || e2e_fail "shot: no sound recorded (peak $level)"
+echo "ok: shot heard (peak $level)"
+
+# Esc ends the game: the window goes and the exit code is 0. Esc is read only
+# between shots, from the controller's port, so it is held down until the
+# shot has run its 15 seconds.
+xdotool keydown Escape
+e2e_until 40 sh -c "! xdotool search --name '^Vantrel\$'" || e2e_fail "Esc did not end the game"
+xdotool keyup Escape
 wine_settle
 e2e_expect "game exit code" "$(head -n 1 "$dir/exit_code" | tr -d "\r")" 0
 echo "game tests passed"
