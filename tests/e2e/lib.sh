@@ -99,14 +99,20 @@ e2e_start_x() {
     e2e_fail "openbox did not start"
 }
 
-e2e_stop_x() {
+# e2e_stop_pids PID...: ends each of our own background processes still running.
+e2e_stop_pids() {
   local pid
-  for pid in "$E2E_WM_PID" "$E2E_XVFB_PID"; do
+  for pid in "$@"; do
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
       kill -TERM "$pid" 2>/dev/null
       wait "$pid" 2>/dev/null
     fi
   done
+  return 0
+}
+
+e2e_stop_x() {
+  e2e_stop_pids "$E2E_WM_PID" "$E2E_XVFB_PID"
   E2E_WM_PID=""
   E2E_XVFB_PID=""
 }

@@ -17,13 +17,7 @@ e2e_begin
 PA_PID=""
 REC_PID=""
 stop_audio() {
-  local pid
-  for pid in "$REC_PID" "$PA_PID"; do
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-      kill -TERM "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-    fi
-  done
+  e2e_stop_pids "$REC_PID" "$PA_PID"
   REC_PID=""
   PA_PID=""
 }
