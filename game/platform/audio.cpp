@@ -116,8 +116,16 @@ struct Stream {
     uint8_t wave[0x16] = {};  // E0h-F5h as written
     uint16_t keyed = 0;       // channels the core has keyed on
     uint16_t keyed_off_now = 0;
+    uint32_t silent_run = 0;  // chip samples in a row that were exactly 0
 #endif
 };
+
+#ifdef VANTREL_FM_CHIP
+// Once every channel is keyed off and the core has put out nothing but 0 for
+// this long, every release has ended and the core can rest until the next
+// register write: at rest the game then costs no synthesis at all.
+constexpr uint32_t kChipRestSamples = 4096;
+#endif
 
 EventQueue Q;
 Shadow P;
@@ -155,6 +163,7 @@ void Send(const Event& e) {
 // must wait for the next sample.
 bool ApplyFm(Stream& s, uint8_t reg, uint8_t v) {
     if (TimerRegister(reg)) return true;  // the timers live in the chip model
+    s.silent_run = 0;
     if (reg >= 0xB0 && reg <= 0xB8) {
         uint16_t bit = static_cast<uint16_t>(1u << (reg - 0xB0));
         bool on = v & 0x20;
@@ -189,6 +198,7 @@ void ResetChip(Stream& s) {
     s.wse = false;
     std::fill(std::begin(s.wave), std::end(s.wave), uint8_t{0});
     s.keyed = 0;
+    s.silent_run = 0;
 }
 #else
 bool ApplyFm(Stream&, uint8_t, uint8_t) { return true; }
@@ -224,7 +234,12 @@ float GenerateOne(Stream& s) {
         Q.Pop();
     }
 #ifdef VANTREL_FM_CHIP
-    float chip = s.core.Generate();
+    float chip = 0;
+    if (s.keyed != 0 || s.silent_run < kChipRestSamples) {
+        int16_t out = s.core.Generate();
+        chip = out;
+        s.silent_run = out == 0 ? s.silent_run + 1 : 0;
+    }
 #else
     float chip = 0;
 #endif
