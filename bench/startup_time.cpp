@@ -1,0 +1,144 @@
+// startup_time.cpp - how long the real game takes from the start of its
+// process to its first frames on the screen (run under an X server, e.g. Xvfb
+// with a window manager). Run without arguments it notes the time and starts
+// itself again as a new process; that child is the game on the SDL back end
+// with each present time-stamped. After a few seconds at the title the child
+// ends itself with SIGTERM, as a desktop would, and prints its figures.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "fm_sound.h"
+#include "host.h"
+#include "platform.h"
+#include "vantrel.h"
+
+namespace {
+
+// How long the child stays at the title before it ends itself.
+constexpr auto kAtTitle = std::chrono::seconds(3);
+
+uint64_t Micros() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+struct Stamps {
+    std::mutex m;
+    uint64_t start = 0;       // the parent's clock just before it started the child
+    uint64_t main = 0;        // the child's main() entered
+    uint64_t host = 0;        // the back end made (its audio device opened)
+    uint64_t asked = 0;       // graphics mode asked for the screen
+    uint64_t open = 0;        // the screen opened
+    uint64_t first = 0;       // the first present handed to the display server
+    uint64_t last = 0;        // the last present before the end
+    int presents = 0;
+};
+Stamps S;
+
+double Ms(uint64_t t) { return t ? static_cast<double>(t - S.start) / 1000.0 : -1.0; }
+
+// The child's peak resident memory, from /proc/self/status.
+long PeakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kb = -1;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            status >> kb;
+            break;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return kb;
+}
+
+// The host back end, with the screen's opening and each present time-stamped.
+class Timing final : public plat::Backend {
+public:
+    explicit Timing(plat::Backend& host) : h_(host) {}
+    const char* Name() const override { return "timing"; }
+    uint64_t Now() override { return h_.Now(); }
+    void Pump() override { h_.Pump(); }
+    void WaitUntil(uint64_t d, bool w) override { h_.WaitUntil(d, w); }
+    bool OpenScreen() override {
+        {
+            std::lock_guard<std::mutex> lock(S.m);
+            S.asked = Micros();
+        }
+        bool ok = h_.OpenScreen();
+        std::lock_guard<std::mutex> lock(S.m);
+        S.open = Micros();
+        return ok;
+    }
+    void CloseScreen() override { h_.CloseScreen(); }
+    void Present(const plat::Frame& f) override {
+        h_.Present(f);
+        uint64_t now = Micros();
+        std::lock_guard<std::mutex> lock(S.m);
+        if (S.first == 0) S.first = now;
+        S.last = now;
+        ++S.presents;
+    }
+    uint64_t FrameInterval() const override { return h_.FrameInterval(); }
+    bool HasPointer() override { return h_.HasPointer(); }
+    void WarpPointer(int x, int y) override { h_.WarpPointer(x, y); }
+    uint32_t TimeOfDay() override { return h_.TimeOfDay(); }
+    void WriteOut(std::string_view t) override { h_.WriteOut(t); }
+    [[noreturn]] void Exit(int code) override {
+        {
+            std::lock_guard<std::mutex> lock(S.m);
+            std::printf("start-up: main %.1f ms, back end made %.1f ms, screen asked %.1f ms, "
+                        "screen open %.1f ms, first frame presented %.1f ms, "
+                        "title complete %.1f ms (%d presents), VmHWM %ld kB\n",
+                        Ms(S.main), Ms(S.host), Ms(S.asked), Ms(S.open), Ms(S.first), Ms(S.last),
+                        S.presents, PeakKb());
+            std::fflush(stdout);
+        }
+        h_.Exit(code);
+        std::abort();  // the host's Exit never returns
+    }
+
+private:
+    plat::Backend& h_;
+};
+
+// The parent: starts the child with its own clock reading and waits for it.
+int Parent(const char* self) {
+    std::string start = std::to_string(Micros());
+    pid_t pid = fork();
+    if (pid < 0) return 1;
+    if (pid == 0) {
+        execl("/proc/self/exe", self, start.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Parent(argv[0]);
+    S.start = std::strtoull(argv[1], nullptr, 10);
+    S.main = Micros();
+    plat::Backend& host = plat::HostBackend();
+    S.host = Micros();
+    static Timing timing(host);
+    plat::Start(timing);
+    std::thread([] {
+        std::this_thread::sleep_for(kAtTitle);
+        std::raise(SIGTERM);  // the back end ends the program at its next poll
+    }).detach();
+    FmInit();
+    VantrelMain();
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# keys.sh - 1,000 keys typed into the real game during a shot, far more than
+# the 15-key buffer holds: letters, digits, keys without a character and
+# extended keys. Nothing crashes, the shot ends in its time, no key acts on
+# the play loop, and the game goes on; Esc still ends it cleanly.
+# Usage: keys.sh PATH/TO/Vantrel
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+game="$1"
+faults_begin
+faults_no_audio
+e2e_start_x 640x480
+
+# 1,000 keys: ten kinds, a hundred times over (no Esc, no Ctrl+Break).
+keys=()
+for _ in $(seq 100); do keys+=(a z 1 0 space F5 Left Down Home Delete); done
+e2e_expect "keys to type" "${#keys[@]}" 1000
+
+faults_start "$game"
+xdotool key a
+sleep 1
+faults_shot "$E2E_TMP/play.png"
+read -r before_lasers before_targets <<<"$(faults_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
+read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
+faults_fire $((ax - 19)) $((ay - 19))
+sleep 1
+typed=$(date +%s%N)
+xdotool key --delay 1 "${keys[@]}"
+echo "typed 1000 keys in $((($(date +%s%N) - typed) / 1000000)) ms"
+faults_alive "while the keys were typed"
+
+faults_wait_crater "$ax" "$ay" 60 || e2e_fail "the shot did not end"
+sleep 0.5
+faults_shot "$E2E_TMP/after.png"
+read -r after_lasers after_targets <<<"$(faults_counters "$E2E_TMP/after.png" | tr '\n' ' ')"
+e2e_expect "the shot cost a laser" "$([ "$after_lasers" != "$before_lasers" ] && echo yes)" yes
+e2e_expect "the targets unchanged" "$after_targets" "$before_targets"
+
+# The play loop still reads the pointer, and a second flood of keys while it
+# does so changes nothing either.
+xdotool key --delay 1 "${keys[@]:0:200}"
+faults_point 100 300
+faults_wait_tips "119 320" 10 || e2e_fail "markers do not follow the pointer after the keys"
+echo "ok: the game goes on"
+xdotool key Escape
+faults_expect_end Esc
+echo "PASS"

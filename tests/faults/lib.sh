@@ -1,0 +1,265 @@
+# tests/faults/lib.sh - helpers for the host-fault runs of the real game under
+# Xvfb: the audio set-up (none at all, or a PulseAudio null sink), starting the
+# game, the surface as the screen shows it, aiming and firing, reading the
+# status line and markers off screenshots, and the process's CPU and memory.
+# Source it from a bash script (it sources tests/e2e/lib.sh), then call faults_begin.
+#
+#   faults_begin                e2e_begin, with the clean-up also stopping PulseAudio
+#   faults_no_audio             no PulseAudio, ALSA or JACK device can be opened
+#   faults_pulse_audio          a private PulseAudio with a null sink (false if none)
+#   faults_start GAME           runs GAME, waits for its window and title; sets WIN
+#   faults_layout               SCALE, OX, OY of the picture in window WIN
+#   faults_shot FILE            screenshot of the surface, one pixel per surface pixel
+#   faults_point X Y            pointer over surface pixel (X, Y)
+#   faults_fire AX AY           aim box corner at (AX, AY), left button clicked
+#   faults_target FILE          "X Y" of a target pixel a shot hits, aim in bounds
+#   faults_away FILE            "X Y" of an aim point on plain field, far from the target
+#   faults_counters FILE        signature of the two status counters
+#   faults_tips FILE            "BX RY": bottom marker's tip column, right marker's tip row
+#   faults_wait_tips "BX RY" SEC   waits until the markers' tips read so; false after SEC
+#   faults_crater FILE X Y      true when a crater is drawn at (X, Y)
+#   faults_wait_crater X Y SEC  waits for the crater at (X, Y); false after SEC
+#   faults_alive WHEN           fails unless the game still runs
+#   faults_expect_end HOW [SEC] waits for the end: exit code 0, nothing printed
+#   faults_cpu PID SECONDS      CPU use in % of one core over SECONDS
+#   faults_hwm PID              peak resident memory (VmHWM) in kB
+#   faults_audio_threads PID    how many SDL audio threads the process runs
+#   faults_blocks_exact         true when the picture is the surface in whole SCALE blocks
+#   faults_audio                no device, or a PulseAudio sink when FAULTS_AUDIO=pulse
+#   faults_screen_is BG TEXT Y  true when the background is BG and row Y on holds TEXT colour
+#   faults_prize_shown, faults_game_over_shown, faults_title_again   which screen is up
+
+# shellcheck shell=bash source=../e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+FAULTS_PA_PID=""
+WIN=""
+SCALE=1
+OX=0
+OY=0
+BG="0000AA"  # the play field's background (index 0 shown as blue)
+
+# Every audio back end SDL might try is pointed at nothing: no PulseAudio
+# server (and none spawned), an ALSA configuration with no device at all, no
+# JACK server started. The game must then run silent and print nothing.
+faults_no_audio() {
+  unset SDL_AUDIODRIVER AUDIODEV
+  export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
+  [ -d "$XDG_RUNTIME_DIR" ] || mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  export PULSE_SERVER="unix:$E2E_TMP/no-pulse-here"
+  printf 'autospawn = no\n' >"$E2E_TMP/pulse-client.conf"
+  export PULSE_CLIENTCONFIG="$E2E_TMP/pulse-client.conf"
+  : >"$E2E_TMP/asound.conf"
+  export ALSA_CONFIG_PATH="$E2E_TMP/asound.conf"
+  export JACK_NO_START_SERVER=1
+}
+
+# A desktop's sound: PulseAudio with a null sink the game plays into.
+faults_pulse_audio() {
+  command -v pulseaudio >/dev/null && command -v pactl >/dev/null || return 1
+  export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
+  [ -d "$XDG_RUNTIME_DIR" ] || mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+  export SDL_AUDIODRIVER=pulseaudio
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    --load="module-null-sink sink_name=cap rate=48000" --load=module-native-protocol-unix \
+    >"$E2E_TMP/pulse.log" 2>&1 &
+  FAULTS_PA_PID=$!
+  e2e_until 10 pactl info
+}
+
+faults_cleanup() {
+  e2e_cleanup
+  if [ -n "$FAULTS_PA_PID" ] && kill -0 "$FAULTS_PA_PID" 2>/dev/null; then
+    kill -TERM "$FAULTS_PA_PID" 2>/dev/null
+    wait "$FAULTS_PA_PID" 2>/dev/null
+  fi
+  FAULTS_PA_PID=""
+}
+
+# e2e_begin, with the clean-up trap also stopping the PulseAudio started here.
+faults_begin() {
+  e2e_begin
+  trap faults_cleanup EXIT
+}
+
+faults_layout() {
+  local wx wy ww wh
+  read -r wx wy ww wh <<<"$(e2e_geometry "$WIN")"
+  SCALE=$((ww / 640 < wh / 480 ? ww / 640 : wh / 480))
+  [ "$SCALE" -ge 1 ] || e2e_fail "window too small for an exact picture: ${ww}x${wh}"
+  OX=$((wx + (ww - 640 * SCALE) / 2))
+  OY=$((wy + (wh - 480 * SCALE) / 2))
+}
+
+faults_title_shown() {
+  import -window root "$E2E_TMP/probe.png" 2>/dev/null &&
+    [ "$(e2e_pixel "$E2E_TMP/probe.png" "$((OX + 2 * SCALE))" "$((OY + 100 * SCALE))")" = "#0000AA" ] &&
+    [ "$(e2e_count_color "$E2E_TMP/probe.png" "$OX" "$((OY + 130 * SCALE))" "$((640 * SCALE))" \
+      "$((100 * SCALE))" FFFF55)" -gt 500 ]
+}
+
+faults_start() {
+  e2e_run "$E2E_TMP/out" "$1"
+  WIN="$(e2e_wait_window Vantrel 15)" || e2e_fail "no window titled Vantrel"
+  e2e_until 5 sh -c "xwininfo -id $WIN | grep -q 'Map State: IsViewable'" || true
+  sleep 0.5  # until the window manager has made it full screen
+  faults_layout
+  e2e_until 15 faults_title_shown || e2e_fail "no title screen"
+  sleep 0.5  # the title's last text
+}
+
+faults_shot() {
+  local raw="$E2E_TMP/raw.png"
+  e2e_shot "$raw"
+  convert "$raw" -crop "$((640 * SCALE))x$((480 * SCALE))+$OX+$OY" +repage \
+    -sample 640x480 "$1"
+}
+
+faults_point() {
+  xdotool mousemove $((OX + $1 * SCALE + SCALE / 2)) $((OY + $2 * SCALE + SCALE / 2))
+}
+
+# The play loop reads the new position, then the click fires at it.
+faults_fire() {
+  faults_point "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+
+# "x y RRGGBB" of each play-field pixel (left of the right strip, between the
+# status bar and the bottom strip) that is not background.
+faults_field() {
+  convert "$1" -crop 616x425+0+31 +repage -depth 8 txt:- |
+    awk -v bg="#$BG" -F'[ ,:]+' 'NR > 1 && index($0, bg) == 0 {
+      match($0, /#[0-9A-F]{6}/); print $1, $2 + 31, substr($0, RSTART + 1, 6) }'
+}
+
+# A pixel of the target that counts as a hit (not dark grey, light blue or
+# white), with its aim box corner inside the aim bounds, nearest the middle.
+faults_target() {
+  faults_field "$1" | awk '$3 != "555555" && $3 != "5555FF" && $3 != "FFFFFF" {
+      ax = $1 - 19; ay = $2 - 19
+      if (ax > 10 && ax < 570 && ay > 36 && ay < 410) { n++; x[n] = $1; y[n] = $2; sx += $1; sy += $2 } }
+    END { if (n == 0) exit 1; cx = sx / n; cy = sy / n; best = 1e9
+      for (i = 1; i <= n; i++) { d = (x[i] - cx) ^ 2 + (y[i] - cy) ^ 2; if (d < best) { best = d; bx = x[i]; by = y[i] } }
+      print bx, by }'
+}
+
+# An aim point in the field's quarter farthest from everything drawn on it.
+faults_away() {
+  faults_field "$1" | awk '{ sx += $1; sy += $2; n++ }
+    END { if (n == 0) { print 150, 130; exit } cx = sx / n; cy = sy / n
+      print (cx < 300 ? 450 : 150), (cy < 240 ? 330 : 130) }'
+}
+
+faults_counters() {
+  convert "$1" -crop 40x8+420+12 +repage -depth 8 txt:- | md5sum | cut -c1-8
+  convert "$1" -crop 40x8+590+12 +repage -depth 8 txt:- | md5sum | cut -c1-8
+}
+
+# The markers' tips: the first white pixel of row 459 (bottom strip) and of
+# column 619 (right strip).
+faults_tips() {
+  local bx ry
+  bx="$(convert "$1" -crop 640x1+0+459 +repage -depth 8 txt:- |
+    awk -F'[ ,:]+' 'NR > 1 && /#FFFFFF/ { print $1; exit }')"
+  ry="$(convert "$1" -crop 1x425+619+31 +repage -depth 8 txt:- |
+    awk -F'[ ,:]+' 'NR > 1 && /#FFFFFF/ { print $2 + 31; exit }')"
+  echo "${bx:-none} ${ry:-none}"
+}
+
+faults_crater() {
+  [ "$(e2e_pixel "$1" "$2" "$3")" = "#555555" ] &&
+    [ "$(e2e_count_color "$1" $(($2 - 10)) $(($3 - 10)) 21 21 5555FF)" -gt 10 ]
+}
+
+faults_wait_crater() {
+  local x="$1" y="$2" tries=$(($3 * 2))
+  while [ "$tries" -gt 0 ]; do
+    faults_shot "$E2E_TMP/crater.png"
+    faults_crater "$E2E_TMP/crater.png" "$x" "$y" && return 0
+    sleep 0.5
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+faults_alive() {
+  kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended $1 ($(cat "$E2E_TMP/out.err"))"
+}
+
+faults_expect_end() {
+  local how="$1"
+  e2e_wait_exit "${2:-10}"
+  e2e_expect "exit code after $how" "$E2E_RC" 0
+  e2e_expect "standard output after $how" "$(cat "$E2E_TMP/out")" ""
+  e2e_expect "standard error after $how" "$(cat "$E2E_TMP/out.err")" ""
+}
+
+# User plus system time of all the process's threads (fields 14 and 15 of
+# /proc/PID/stat, in clock ticks) against the wall clock.
+faults_cpu() {
+  local pid="$1" seconds="$2" t0 t1 w0 w1 hz
+  hz="$(getconf CLK_TCK)"
+  t0="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
+  w0="$(date +%s%N)"
+  sleep "$seconds"
+  t1="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
+  w1="$(date +%s%N)"
+  awk -v t="$((t1 - t0))" -v hz="$hz" -v w="$((w1 - w0))" 'BEGIN { printf "%.2f\n", 100 * t / hz / (w / 1e9) }'
+}
+
+faults_hwm() {
+  awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"
+}
+
+faults_audio_threads() {
+  cat /proc/"$1"/task/*/comm 2>/dev/null | grep -c '^SDLAudio'
+}
+
+# True when the picture on the screen is made of whole SCALE x SCALE blocks
+# of one colour each: the surface scaled by nearest neighbour, nothing blended.
+faults_blocks_exact() {
+  local raw="$E2E_TMP/blocks.png" w=$((640 * SCALE)) h=$((480 * SCALE))
+  e2e_shot "$raw"
+  convert "$raw" -crop "${w}x${h}+$OX+$OY" +repage "$E2E_TMP/picture.png"
+  [ "$(convert "$E2E_TMP/picture.png" rgb:- | md5sum)" = \
+    "$(convert "$E2E_TMP/picture.png" -sample 640x480 -sample "${w}x${h}" rgb:- | md5sum)" ]
+}
+
+# Waits until the markers' tips read "BX RY"; false after SECONDS.
+faults_wait_tips() {
+  local want="$1" tries=$((${2:-10} * 2))
+  while [ "$tries" -gt 0 ]; do
+    faults_shot "$E2E_TMP/tips.png"
+    [ "$(faults_tips "$E2E_TMP/tips.png")" = "$want" ] && return 0
+    sleep 0.5
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# The sound as FAULTS_AUDIO asks: "pulse" for a PulseAudio null sink (as a
+# desktop has), anything else for no device at all.
+faults_audio() {
+  if [ "${FAULTS_AUDIO:-none}" = pulse ]; then
+    faults_pulse_audio || e2e_fail "PulseAudio did not start"
+  else
+    faults_no_audio
+  fi
+}
+
+# True when the surface's background at (5, 100) is RRGGBB and the band of
+# rows Y to Y + 99 holds more than 300 pixels of text colour TEXT.
+faults_screen_is() {
+  local file="$E2E_TMP/screen.png"
+  faults_shot "$file" 2>/dev/null &&
+    [ "$(e2e_pixel "$file" 5 100)" = "#$1" ] &&
+    [ "$(e2e_count_color "$file" 0 "$3" 640 100 "$2")" -gt 300 ]
+}
+faults_prize_shown() { faults_screen_is 5555FF FFFF55 200; }
+faults_game_over_shown() { faults_screen_is 000000 FF55FF 200; }
+faults_title_again() { faults_screen_is 0000AA FFFF55 130; }

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# no_audio.sh - the real game on a machine with no sound device at all: it
+# plays a whole shot silently, in its full time, and prints nothing, not even
+# on standard error; Esc then ends it with exit code 0.
+# Usage: no_audio.sh PATH/TO/Vantrel
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+game="$1"
+faults_begin
+faults_no_audio
+e2e_start_x 640x480
+
+faults_start "$game"
+e2e_expect "audio threads without a device" "$(faults_audio_threads "$E2E_PID")" 0
+xdotool key a
+sleep 1
+faults_shot "$E2E_TMP/play.png"
+read -r before_lasers before_targets <<<"$(faults_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
+read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
+
+faults_fire $((ax - 19)) $((ay - 19))
+fired=$(date +%s%N)
+faults_wait_crater "$ax" "$ay" 60 || e2e_fail "the shot never ended"
+took=$((($(date +%s%N) - fired) / 1000000))
+echo "shot ended after $took ms"
+# Ten steps of 250 + 1250 ms: the silent sound path still waits them all.
+e2e_expect "the shot took its 15 s" "$((took >= 14500))" 1
+sleep 0.5
+faults_shot "$E2E_TMP/after.png"
+read -r after_lasers after_targets <<<"$(faults_counters "$E2E_TMP/after.png" | tr '\n' ' ')"
+e2e_expect "the shot cost a laser" "$([ "$after_lasers" != "$before_lasers" ] && echo yes)" yes
+e2e_expect "a miss leaves the targets" "$after_targets" "$before_targets"
+e2e_expect "still no audio thread" "$(faults_audio_threads "$E2E_PID")" 0
+
+xdotool key Escape
+faults_expect_end Esc
+echo "PASS"

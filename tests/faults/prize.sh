@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# prize.sh - a long run (about seven minutes): the real game is played to the
+# prize screen, 15 targets shot down one after the other as a player would,
+# each shot taking its full 21 s of beams and blast; the window is then
+# closed during the prize sweep: exit code 0, nothing printed. Prints the
+# CPU use during the sweep and the peak memory as "figure:" lines.
+# Usage: prize.sh PATH/TO/Vantrel   (FAULTS_AUDIO=pulse plays into a PulseAudio sink)
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+game="$1"
+faults_begin
+faults_audio
+e2e_start_x 640x480
+
+faults_start "$game"
+xdotool key a
+sleep 1
+shots=0
+hits=0
+while ! faults_prize_shown; do
+  [ "$shots" -lt 40 ] || e2e_fail "no prize after $shots shots ($hits hits)"
+  faults_shot "$E2E_TMP/play.png"
+  read -r lasers targets <<<"$(faults_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
+  read -r tx ty <<<"$(faults_target "$E2E_TMP/play.png")" || e2e_fail "no target to aim at"
+  faults_fire $((tx - 19)) $((ty - 19))
+  shots=$((shots + 1))
+  # The shot is over when the status line shows one laser less, or when the
+  # last hit has brought the prize screen.
+  tries=120
+  while :; do
+    sleep 0.5
+    faults_alive "during shot $shots"
+    faults_prize_shown && break
+    faults_shot "$E2E_TMP/wait.png"
+    read -r now_lasers now_targets <<<"$(faults_counters "$E2E_TMP/wait.png" | tr '\n' ' ')"
+    if [ "$now_lasers" != "$lasers" ]; then
+      [ "$now_targets" != "$targets" ] && hits=$((hits + 1))
+      break
+    fi
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || e2e_fail "shot $shots did not end"
+  done
+  echo "shot $shots at $tx,$ty: $hits hits"
+done
+hits=$((hits + 1))  # the last one, which brought the prize screen
+echo "ok: prize screen after $shots shots, $hits hits"
+echo "figure: shots to the prize: $shots"
+
+# The sweep: 32 tones of 2.5 s. Measured while it plays, then the window closed.
+sleep 2
+echo "figure: cpu prize sweep: $(faults_cpu "$E2E_PID" 10) %"
+echo "figure: vmhwm prize: $(faults_hwm "$E2E_PID") kB"
+faults_prize_shown || e2e_fail "the prize screen went away during the sweep"
+xdotool key alt+F4
+faults_expect_end "closing during the prize sweep"
+echo "PASS"

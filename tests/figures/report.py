@@ -1,0 +1,282 @@
+"""report.py - writes the figures report in Markdown from the raw results that
+script/figures gathered in DIR/raw: benchmark JSON files, the start-up,
+pointer and capture outputs, and the "figure:" lines of the end-to-end runs.
+Usage: python3 report.py DIR   (writes DIR/REPORT.md)"""
+import json
+import pathlib
+import re
+import statistics
+import sys
+
+out_dir = pathlib.Path(sys.argv[1])
+raw = out_dir / "raw"
+
+
+def text(name):
+    p = raw / name
+    return p.read_text(errors="replace") if p.exists() else ""
+
+
+def figures(name):
+    """The "figure: KEY: VALUE" lines of a run, as a dict."""
+    found = {}
+    for line in text(name).splitlines():
+        m = re.match(r"figure: (.*?): (.*)$", line) or re.match(r"figure: (worst onset error) (.*)$", line)
+        if m:
+            found[m.group(1)] = m.group(2)
+    return found
+
+
+def bench(name):
+    """name -> (real time, unit) for each benchmark of one JSON file."""
+    p = raw / (name + ".json")
+    if not p.exists():
+        return {}
+    data = json.loads(p.read_text())
+    return {b["name"]: (b["real_time"], b["time_unit"]) for b in data.get("benchmarks", [])
+            if b.get("run_type", "iteration") == "iteration" and not b.get("error_occurred")}
+
+
+def in_ms(value_unit):
+    value, unit = value_unit
+    return value * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit]
+
+
+def number(s):
+    m = re.search(r"-?[0-9]+(\.[0-9]+)?", s or "")
+    return float(m.group(0)) if m else None
+
+
+def verdict(value, limit, lower_is_better=True):
+    if value is None:
+        return "not measured"
+    if lower_is_better:
+        return "met" if value <= limit else "missed by %.3g (%.0f %% over)" % (value - limit, 100 * (value - limit) / limit)
+    return "met" if value >= limit else "missed"
+
+
+rows = []  # summary: figure, measured, target, verdict
+
+
+def row(name, shown, target="", result=""):
+    rows.append((name, shown, target, result))
+
+
+body = []
+
+
+def section(title, lines):
+    body.append("## " + title + "\n")
+    body.extend(lines)
+    body.append("")
+
+
+# --- Pointer to screen -----------------------------------------------------
+pl = text("pointer_latency.txt")
+m = re.search(r"over (\d+) moves: min ([\d.]+) ms, median ([\d.]+) ms, mean ([\d.]+) ms, p95 ([\d.]+) ms, max ([\d.]+) ms", pl)
+if m:
+    n, lo, med, mean, p95, hi = m.groups()
+    row("Pointer move to the screen (median / p95 / max)", "%s / %s / %s ms" % (med, p95, hi),
+        "<= 17 ms (one frame at 60 Hz)", verdict(float(p95), 17.0))
+    section("Pointer move to the screen", [
+        "`bench/pointer_latency`: the real game on the SDL back end under Xvfb 640x480 with openbox. "
+        "The pointer is moved %s times through the XTest extension, as a user's mouse moves it, "
+        "and each move is timed from the XTest call to the return of the first present whose "
+        "bottom marker stands at the new place." % n, "",
+        "| min | median | mean | p95 | max |", "|---|---|---|---|---|",
+        "| %s ms | %s ms | %s ms | %s ms | %s ms |" % (lo, med, mean, p95, hi)])
+else:
+    row("Pointer move to the screen", "not measured", "<= 17 ms", pl.strip()[:80])
+
+# --- CPU at rest ---------------------------------------------------------
+rest = {"pulse": figures("rest_pulse.txt"), "none": figures("rest_none.txt")}
+prize = figures("prize.txt")
+over = figures("game_over.txt")
+cpu_lines = [
+    "CPU time of all the process's threads (user + system, fields 14 and 15 of `/proc/PID/stat`) "
+    "against the wall clock, over 10 s on each screen with the player doing nothing, on the real "
+    "binary under Xvfb 640x480 with openbox. The X server's own work is not counted. "
+    "\"With sound\" is a PulseAudio null sink as a desktop's sound server gives it; "
+    "\"no device\" is a machine without any sound device.", "",
+    "| Screen | with sound | no device |", "|---|---|---|"]
+for label, key in (("title", "cpu title"), ("play loop, mouse still", "cpu play loop, mouse still")):
+    w = rest["pulse"].get("%s (pulse)" % key)
+    wo = rest["none"].get("%s (none)" % key)
+    cpu_lines.append("| %s | %s | %s |" % (label, w or "-", wo or "-"))
+    for tag, value in (("with sound", w), ("no device", wo)):
+        if value:
+            row("CPU at rest: %s, %s" % (label, tag), value, "< 3 % of a core", verdict(number(value), 3.0))
+for label, value, why in (("prize screen, during the sweep", prize.get("cpu prize sweep"), "prize"),
+                          ("game over", over.get("cpu game over"), "game over")):
+    cpu_lines.append("| %s | %s | - |" % (label, value or "not reached in this run"))
+    if value:
+        row("CPU at rest: %s, with sound" % label, value, "< 3 % of a core", verdict(number(value), 3.0))
+threads = rest["pulse"].get("cpu play loop, mouse still (pulse) by thread")
+if threads:
+    cpu_lines += ["", "Per thread in the play loop with sound: %s (%% of a core). The game's own "
+                  "thread is the one named Vantrel; SDLAudio* renders the sound and hands it to the "
+                  "sound server." % threads]
+cpu_lines += ["", "The prize and game-over screens are reached by the two long runs "
+              "(`tests/faults/prize.sh`, about seven minutes, and `tests/faults/game_over.sh`, about "
+              "eight), which play the real game there in real time, both at once on their own displays; "
+              "their figures can read higher than a run alone would. `script/figures --quick` leaves them out."]
+section("CPU use at rest", cpu_lines)
+
+# --- Tone timing ---------------------------------------------------------
+cap = figures("capture.txt")
+cap_lines = ["`tests/sound/capture.sh`: the real game under Xvfb plays into a PulseAudio null sink "
+             "whose monitor `parec` records at 48 kHz while one shot is fired. The shot's ten tones "
+             "should start 1500 ms apart (250 ms of tone, 1250 ms of silence) and sound 250 ms each."]
+if cap:
+    spacing = [float(v) for v in cap.get("onset spacing ms", "").split()]
+    lengths = [float(v) for v in cap.get("tone length to the 1 dB fall ms", "").split()]
+    worst = number(cap.get("worst onset error"))
+    if spacing and worst is not None:
+        row("Tone timing: worst error of the tones' onsets (1500 ms apart)", "%.2f ms" % worst, "", "")
+    if lengths:
+        row("Tone timing: tone length to the 1 dB fall", "%.2f to %.2f ms" % (min(lengths), max(lengths)),
+            "250 ms +- 1 ms at key-off", "see Tone timing")
+    cap_lines += ["", "| | values |", "|---|---|",
+                  "| onset spacing (ms) | %s |" % " ".join("%.2f" % v for v in spacing),
+                  "| worst onset error | %s |" % cap.get("worst onset error", "-"),
+                  "| tone length to the 1 dB fall (ms) | %s |" % " ".join("%.2f" % v for v in lengths)]
+    for k in ("pulse Buffer Latency", "pulse Sink Latency"):
+        if k in cap:
+            cap_lines.append("| %s (pactl) | %s |" % (k[6:].lower(), cap[k]))
+    cap_lines += ["", "The spacing of the onsets is the timing error proper. The lengths are taken from "
+                  "the onset to where the level first falls 1 dB below its sustain: on the FM chip "
+                  "the note's release envelope starts at key-off and takes a few ms more to fall by "
+                  "1 dB, more for some pitches than others, so those lengths run up to about 8 ms "
+                  "over 250 while the key-off itself is placed at its exact sample."]
+    if (out_dir / "shot_spectrogram.png").exists():
+        cap_lines += ["", "![Spectrogram of one captured shot](shot_spectrogram.png)", "",
+                      "Spectrogram (sox) of the captured shot, left channel, 16 s from just before "
+                      "its first tone. The first seven tones (20000 to 8000 Hz asked) sound at the "
+                      "chip's highest pitch, 6243 Hz, with their harmonics; then 6000, 4000 and "
+                      "2000 Hz."]
+    lat = number(cap.get("pulse Buffer Latency"))
+    if lat is not None:
+        sink = number(cap.get("pulse Sink Latency")) or 0
+        total = (lat + sink) / 1000
+        row("Sound server's share of the output lag (pactl buffer + sink)", "%.1f ms" % total,
+            "whole lag <= 30 ms", "the audio path's own lead is not seen from outside; not judged")
+else:
+    cap_lines += ["", "Not measured: " + (text("capture.log").strip().splitlines() or ["no output"])[-1]]
+section("Tone timing", cap_lines)
+
+# --- Start-up --------------------------------------------------------------
+starts = []
+for line in text("startup.txt").splitlines():
+    m = re.match(r"start-up: main ([\d.]+) ms, back end made ([\d.]+) ms, screen asked ([\d.]+) ms, "
+                 r"screen open ([\d.]+) ms, first frame presented ([\d.]+) ms, title complete ([\d.]+) ms "
+                 r"\((\d+) presents\), VmHWM (\d+) kB", line)
+    if m:
+        starts.append([float(v) for v in m.groups()])
+st_lines = ["`bench/startup_time`, under Xvfb 640x480 with openbox and a PulseAudio sink: the program "
+            "reads the steady clock, then forks and executes itself; the new process is the game "
+            "(the same code as Vantrel, its back end wrapped to time-stamp the screen's opening and "
+            "each present) and ends itself with SIGTERM after 3 s at the title. Every time is from "
+            "the reading before the fork. A present is stamped when the frame has been handed to "
+            "the X server."]
+if starts:
+    cols = list(zip(*starts))
+    med = [statistics.median(c) for c in cols]
+    first = med[4]
+    row("Start-up to the first presented frame (median of %d)" % len(starts), "%.1f ms" % first,
+        "<= 150 ms", verdict(first, 150.0))
+    st_lines += ["", "| | median | max |", "|---|---|---|"]
+    for i, label in enumerate(("main() entered", "back end made (sound device opened)",
+                               "graphics mode asks for the screen", "screen open (full-screen window shown)",
+                               "first frame presented", "title complete")):
+        st_lines.append("| %s | %.1f ms | %.1f ms |" % (label, med[i], max(cols[i])))
+    st_lines += ["", "Runs: %d. The title is drawn before the first present, so the first frame "
+                 "shown is the whole title." % len(starts)]
+    opening = med[3] - med[2]
+    if first > 150:
+        st_lines += ["", "The target is missed by %.0f ms. Opening the screen takes %.0f ms of it: "
+                     "SDL %s's X11 code, asked for a full-screen desktop window, waits for the "
+                     "window manager to carry out the change. A bare SDL program here takes about "
+                     "105 ms in `SDL_CreateWindow` with `SDL_WINDOW_FULLSCREEN_DESKTOP` under "
+                     "openbox and about 5 ms for a plain window."
+                     % (first - 150, opening, text("sdl_version.txt").strip() or "2")]
+section("Start-up time", st_lines)
+
+# --- Peak memory -----------------------------------------------------------
+hwm = {}
+for label, src, key in (("title and play loop, with sound", rest["pulse"], "vmhwm play loop (pulse)"),
+                        ("title and play loop, no device", rest["none"], "vmhwm play loop (none)"),
+                        ("to the prize sweep", prize, "vmhwm prize"),
+                        ("to the game-over screen", over, "vmhwm game over")):
+    if key in src:
+        hwm[label] = number(src[key])
+if hwm:
+    peak = max(hwm.values()) / 1024
+    row("Peak memory (VmHWM, largest run)", "%.1f MB" % peak, "<= 40 MB", verdict(peak, 40.0))
+    section("Peak memory", ["`VmHWM` of the real binary from `/proc/PID/status`, read at the end of each "
+                            "run above (after 30 shots in the game-over run).", "",
+                            "| Run | VmHWM |", "|---|---|"] +
+            ["| %s | %.1f MB |" % (k, v / 1024) for k, v in hwm.items()])
+
+# --- Benchmarks ------------------------------------------------------------
+benches = {n: bench(n) for n in ("graph", "text", "game", "sound", "host")}
+sound = benches["sound"]
+if "BM_AudioPathSecond" in sound:
+    share = in_ms(sound["BM_AudioPathSecond"]) / 10
+    row("Synthesis: the whole audio path, FM tone sounding", "%.2f %% of a core" % share,
+        "<= 3 % of a core", verdict(share, 3.0))
+graph = benches["graph"]
+for name, label, limit in (("BM_FloodFillSolid", "FloodFill of the whole screen, solid", 2.0),
+                           ("BM_FloodFillHatched", "FloodFill of the whole screen, hatched", 2.0),
+                           ("BM_FrameToArgb", "One frame to the display's format", 0.5)):
+    if name in graph:
+        v = in_ms(graph[name])
+        row(label, "%.3f ms" % v, "<= %g ms" % limit, verdict(v, limit))
+
+described = {
+    "BM_FloodFillSolid": "`FloodFill` of the whole empty screen, solid fill",
+    "BM_FloodFillHatched": "`FloodFill` of the whole empty screen, hatched fill",
+    "BM_ThickXorLine": "a 3-pixel XOR line across the screen",
+    "BM_PutMarkerImage": "`PutImage` of a marker",
+    "BM_FrameToArgb": "one frame converted to the display's pixel format",
+    "BM_OutTextXYGothic9": "`OutTextXY` of \"KORVATEN\" in Gothic at size 9",
+    "BM_InnerPass": "one inner pass of the play loop (status line, both markers, strips)",
+    "BM_AudioPathSecond": "one second of sound, whole path at 48 kHz with an FM tone",
+    "BM_ChipCoreSecond": "one second of the chip's synthesis core alone (49716 samples)",
+    "BM_SpeakerSecond": "one second of the speaker at 20223 Hz, with the conversion to 48 kHz",
+    "BM_PresentFrame": "presenting a changed frame full screen (convert, scale, hand to X)",
+    "BM_PointerMoveToReading": "host pointer move to the mouse driver's reading",
+}
+bench_lines = ["Google Benchmark (`bench/*_bench`), real time per iteration; `host_bench` under Xvfb "
+               "640x480. For the sound, time per second of audio divided by 10 is the share of a "
+               "core in percent.", "", "| Benchmark | What | Time |", "|---|---|---|"]
+for group, results in benches.items():
+    for name, vu in results.items():
+        base = name.split("/")[0]
+        ms = in_ms(vu)
+        shown = "%.2f ms" % ms if ms >= 1 else "%.2f us" % (ms * 1000) if ms >= 0.001 else "%.1f ns" % (ms * 1e6)
+        bench_lines.append("| %s_bench %s | %s | %s |" % (group, name, described.get(base, ""), shown))
+if len(bench_lines) == 4:
+    bench_lines.append("| - | no benchmark results | - |")
+section("Surface, text, game, sound and host benchmarks", bench_lines)
+
+# --- Long runs -------------------------------------------------------------
+long_lines = []
+for name, what in (("prize.txt", "15 targets shot down, the window closed during the prize sweep"),
+                   ("game_over.txt", "30 shots with the button held, 1,000 keys in the last one, "
+                                     "game over and title each waiting for a fresh key")):
+    t = text(name)
+    if not t:
+        long_lines.append("| %s | not run |" % what)
+        continue
+    status = "passed" if "\nPASS" in "\n" + t else "FAILED: " + " ".join(
+        l for l in t.splitlines() if l.startswith("FAIL"))[:200]
+    long_lines.append("| %s | %s |" % (what, status))
+section("Long end-to-end runs", ["| Run | Result |", "|---|---|"] + long_lines)
+
+# --- The report -------------------------------------------------------------
+head = ["# Vantrel: figures", "", text("env.txt").strip(), "",
+        "Written by `script/figures`. Each figure below says how it was measured.", "",
+        "| Figure | Measured | Target | |", "|---|---|---|---|"]
+head += ["| %s | %s | %s | %s |" % r for r in rows]
+(out_dir / "REPORT.md").write_text("\n".join(head + [""] + body) + "\n")
+print(out_dir / "REPORT.md")
