@@ -70,11 +70,15 @@ private:
     // Draws the kept picture into the window; `whole` also repaints the letterbox.
     void Repaint(bool whole);
     void ToggleFullscreen();
+    // Asks for the full-screen state once the first picture is up.
+    void TakePendingFullscreen();
     void UpdateGrab();
     SDL_Point WindowedSize() const;
 
     SDL_Window* window_ = nullptr;
     bool fullscreen_ = true;
+    bool fullscreen_pending_ = false;  // full-screen state still to be asked for
+    bool presented_ = false;           // the window has shown a picture
     bool pointer_ = false;
     bool swallow_enter_ = false;  // the Enter of Alt+Enter is the back end's own
     bool break_down_ = false;     // Pause went down as Break (with Ctrl)
@@ -167,17 +171,20 @@ bool SdlBackend::OpenScreen() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SDL_Point size = WindowedSize();
-    // Created at its windowed size, which Alt+Enter comes back to.
-    window_ = SDL_CreateWindow("Vantrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                               size.y,
-                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                                   SDL_WINDOW_RESIZABLE);
+    // The window opens borderless over the whole desktop and takes the
+    // window manager's full-screen state only after its first picture:
+    // asking for that state at creation makes SDL wait some 100 ms for the
+    // window manager before anything can be shown.
+    SDL_Rect desk{0, 0, kWidth, kHeight};
+    SDL_GetDisplayBounds(0, &desk);
+    window_ = SDL_CreateWindow("Vantrel", desk.x, desk.y, desk.w, desk.h,
+                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     fullscreen_ = true;
+    fullscreen_pending_ = true;
     pointer_ = !IsVirtualDriver(driver);
     SDL_DisplayMode mode{};
     frame_us_ = kDefaultFrameUs;
@@ -197,6 +204,7 @@ void SdlBackend::CloseScreen() {
     if (!window_) return;
     SDL_DestroyWindow(window_);
     window_ = nullptr;
+    presented_ = false;
     layout_ = Layout{};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -209,6 +217,7 @@ void SdlBackend::UpdateGrab() {
 }
 
 void SdlBackend::ToggleFullscreen() {
+    fullscreen_pending_ = false;
     if (fullscreen_) {
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowBordered(window_, SDL_TRUE);
@@ -226,7 +235,16 @@ void SdlBackend::ToggleFullscreen() {
 
 void SdlBackend::Present(const Frame& frame) {
     FrameToArgb(frame, argb_.data(), kWidth);
-    if (window_) Repaint(false);
+    if (!window_) return;
+    Repaint(false);
+    presented_ = true;
+}
+
+void SdlBackend::TakePendingFullscreen() {
+    if (!fullscreen_pending_ || !presented_ || !window_) return;
+    fullscreen_pending_ = false;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Repaint(true);
 }
 
 void SdlBackend::Repaint(bool whole) {
@@ -383,6 +401,7 @@ void SdlBackend::Pump() {
 }
 
 void SdlBackend::WaitUntil(uint64_t deadline, bool wake_on_input) {
+    TakePendingFullscreen();
     for (;;) {
         CheckSignals();
         if (Drain() && wake_on_input) return;
