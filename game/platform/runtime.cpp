@@ -2,7 +2,9 @@
 #include "runtime.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "keyboard.h"
 #include "platform.h"
@@ -15,12 +17,20 @@ namespace {
 // A real-mode program had at most some 600 KB of heap; this leaves room to spare.
 constexpr uint64_t kDefaultHeap = 16u << 20;
 
+struct FreeBlock {
+    void operator()(void* p) const { std::free(p); }
+};
+
 struct Runtime {
     uint32_t seed = 0;
     uint64_t heap_used = 0;
     uint64_t heap_limit = kDefaultHeap;
     bool owe_scan = false;  // ReadKey returned 0 and owes the scan code
     uint8_t owed_scan = 0;
+    // Every block handed out. The program never gives one back; a power-on
+    // (a new run in the same process, as tests make) takes them all back, as
+    // the end of a process would.
+    std::vector<std::unique_ptr<void, FreeBlock>> blocks;
 };
 Runtime R;
 
@@ -94,6 +104,7 @@ void* GetMem(uint32_t size) {
     if (R.heap_used + size > R.heap_limit) Halt(203);
     void* p = std::malloc(size == 0 ? 1 : size);
     if (!p) Halt(203);
+    R.blocks.emplace_back(p);
     R.heap_used += size;
     return p;
 }

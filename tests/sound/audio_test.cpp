@@ -280,7 +280,7 @@ TEST(AudioLive, SilentUntilStartedAndWhenTheQueueOverflowsTheStateComesBack) {
     plat::audio::Stop();
     std::vector<double> x = sig::Left(frames);
     double f0 = 1193181.0 / (1193181 / 2500);
-    auto s = sig::Spectrum(x, At(150 * kMs), 8192);
+    auto s = sig::Spectrum(x, x.size() - 8192, 8192);  // the last 8192 frames, wholly inside the render
     EXPECT_NEAR(sig::PeakHz(s, kRate, 20, 20000), f0, f0 * 0.005);
 }
 
