@@ -49,7 +49,8 @@ start_game() {
 # Waits for the game to end; a key can be needed to leave the title first.
 expect_end() {
   local how="$1"
-  e2e_wait_exit 5
+  # Generous: the suite runs end-to-end cases side by side on a busy machine.
+  e2e_wait_exit 20
   e2e_expect "exit code after $how" "$E2E_RC" 0
   e2e_expect "output after $how" "$(cat "$out")" ""
 }
