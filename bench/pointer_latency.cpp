@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fm_sound.h"
+#include "forwarding_backend.h"
 #include "host.h"
 #include "platform.h"
 #include "vantrel.h"
@@ -42,17 +43,11 @@ Shared S;
 
 // The host back end, with every present time-stamped and checked for the
 // marker position that the last move asked for.
-class Timing final : public plat::Backend {
+class Timing final : public ForwardingBackend {
 public:
-    explicit Timing(plat::Backend& host) : h_(host) {}
-    const char* Name() const override { return "timing"; }
-    uint64_t Now() override { return h_.Now(); }
-    void Pump() override { h_.Pump(); }
-    void WaitUntil(uint64_t d, bool w) override { h_.WaitUntil(d, w); }
-    bool OpenScreen() override { return h_.OpenScreen(); }
-    void CloseScreen() override { h_.CloseScreen(); }
+    using ForwardingBackend::ForwardingBackend;
     void Present(const plat::Frame& f) override {
-        h_.Present(f);
+        host_.Present(f);
         uint64_t now = Micros();
         int tip = -1;
         for (int x = 0; x < plat::kWidth; ++x)
@@ -63,11 +58,6 @@ public:
             S.expect_tip = -1;
         }
     }
-    uint64_t FrameInterval() const override { return h_.FrameInterval(); }
-    bool HasPointer() override { return h_.HasPointer(); }
-    void WarpPointer(int x, int y) override { h_.WarpPointer(x, y); }
-    uint32_t TimeOfDay() override { return h_.TimeOfDay(); }
-    void WriteOut(std::string_view t) override { h_.WriteOut(t); }
     [[noreturn]] void Exit(int code) override {
         std::vector<double> v;
         {
@@ -86,12 +76,10 @@ public:
                         v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back());
         }
         std::fflush(stdout);
-        h_.Exit(code);
+        host_.Exit(code);
         std::abort();  // the host's Exit never returns
     }
 
-private:
-    plat::Backend& h_;
 };
 
 void Key(Display* d, KeySym k) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "fm_sound.h"
+#include "forwarding_backend.h"
 #include "host.h"
 #include "platform.h"
 #include "vantrel.h"
@@ -62,37 +63,27 @@ long PeakKb() {
 }
 
 // The host back end, with the screen's opening and each present time-stamped.
-class Timing final : public plat::Backend {
+class Timing final : public ForwardingBackend {
 public:
-    explicit Timing(plat::Backend& host) : h_(host) {}
-    const char* Name() const override { return "timing"; }
-    uint64_t Now() override { return h_.Now(); }
-    void Pump() override { h_.Pump(); }
-    void WaitUntil(uint64_t d, bool w) override { h_.WaitUntil(d, w); }
+    using ForwardingBackend::ForwardingBackend;
     bool OpenScreen() override {
         {
             std::lock_guard<std::mutex> lock(S.m);
             S.asked = Micros();
         }
-        bool ok = h_.OpenScreen();
+        bool ok = host_.OpenScreen();
         std::lock_guard<std::mutex> lock(S.m);
         S.open = Micros();
         return ok;
     }
-    void CloseScreen() override { h_.CloseScreen(); }
     void Present(const plat::Frame& f) override {
-        h_.Present(f);
+        host_.Present(f);
         uint64_t now = Micros();
         std::lock_guard<std::mutex> lock(S.m);
         if (S.first == 0) S.first = now;
         S.last = now;
         ++S.presents;
     }
-    uint64_t FrameInterval() const override { return h_.FrameInterval(); }
-    bool HasPointer() override { return h_.HasPointer(); }
-    void WarpPointer(int x, int y) override { h_.WarpPointer(x, y); }
-    uint32_t TimeOfDay() override { return h_.TimeOfDay(); }
-    void WriteOut(std::string_view t) override { h_.WriteOut(t); }
     [[noreturn]] void Exit(int code) override {
         {
             std::lock_guard<std::mutex> lock(S.m);
@@ -103,12 +94,10 @@ public:
                         S.presents, PeakKb());
             std::fflush(stdout);
         }
-        h_.Exit(code);
+        host_.Exit(code);
         std::abort();  // the host's Exit never returns
     }
 
-private:
-    plat::Backend& h_;
 };
 
 // The parent: starts the child with its own clock reading and waits for it.

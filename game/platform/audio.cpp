@@ -233,15 +233,13 @@ float GenerateOne(Stream& s) {
         }
         Q.Pop();
     }
-#ifdef VANTREL_FM_CHIP
     float chip = 0;
+#ifdef VANTREL_FM_CHIP
     if (s.keyed != 0 || s.silent_run < kChipRestSamples) {
         int16_t out = s.core.Generate();
         chip = out;
         s.silent_run = out == 0 ? s.silent_run + 1 : 0;
     }
-#else
-    float chip = 0;
 #endif
     s.gen_time = next;
     return s.mixer.Step(chip);

@@ -21,6 +21,15 @@
 #   e2e_pixels FILE "X Y" ...        prints one "#RRGGBB" line per point (one read)
 #   e2e_histogram FILE X Y W H      prints "COUNT RRGGBB" for each colour in the box
 #   e2e_count_color FILE X Y W H RRGGBB  prints how many pixels of the box match
+#   e2e_layout WIN                   where WIN shows the surface: sets E2E_SCALE (the
+#                                    whole factor), E2E_OX, E2E_OY (surface pixel (0, 0))
+#   e2e_surface_shot FILE            screenshot of the surface alone, one pixel per pixel
+#   e2e_point X Y                    pointer over surface pixel (X, Y)
+#   e2e_fire AX AY                   aim box corner at (AX, AY), left button clicked
+#   e2e_field_pixels FILE            "X Y RRGGBB" of each play-field pixel not background
+#   e2e_counters FILE                pixel signatures of the two status counters
+#   e2e_start_pulse                  a private PulseAudio with a null sink "cap" that the
+#                                    game plays into; false if it does not start
 #   e2e_fail MESSAGE                 prints "FAIL: MESSAGE" and exits 1
 #   e2e_expect NAME GOT WANT         fails unless GOT equals WANT
 #
@@ -30,8 +39,12 @@
 E2E_XVFB_PID=""
 E2E_WM_PID=""
 E2E_PID=""
+E2E_PA_PID=""
 E2E_RC=""
 E2E_TMP=""
+E2E_SCALE=1
+E2E_OX=0
+E2E_OY=0
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -52,6 +65,8 @@ e2e_cleanup() {
   fi
   E2E_PID=""
   e2e_stop_x
+  e2e_stop_pids "$E2E_PA_PID"
+  E2E_PA_PID=""
   if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP:-}" ]; then
     rm -rf "$E2E_TMP"
   fi
@@ -223,4 +238,65 @@ e2e_count_color() {
   local rgb
   rgb="$(echo "$6" | tr 'a-f' 'A-F')"
   e2e_histogram "$1" "$2" "$3" "$4" "$5" | awk -v c="$rgb" '$2 == c {n = $1} END {print n + 0}'
+}
+
+# --- The game's surface as the screen shows it -----------------------------
+
+e2e_layout() {
+  local wx wy ww wh
+  read -r wx wy ww wh <<<"$(e2e_geometry "$1")"
+  E2E_SCALE=$((ww / 640 < wh / 480 ? ww / 640 : wh / 480))
+  [ "$E2E_SCALE" -ge 1 ] || e2e_fail "window too small for an exact picture: ${ww}x${wh}"
+  E2E_OX=$((wx + (ww - 640 * E2E_SCALE) / 2))
+  E2E_OY=$((wy + (wh - 480 * E2E_SCALE) / 2))
+}
+
+e2e_surface_shot() {
+  local raw="$E2E_TMP/raw.png"
+  e2e_shot "$raw"
+  convert "$raw" -crop "$((640 * E2E_SCALE))x$((480 * E2E_SCALE))+$E2E_OX+$E2E_OY" +repage \
+    -sample 640x480 "$1"
+}
+
+e2e_point() {
+  xdotool mousemove $((E2E_OX + $1 * E2E_SCALE + E2E_SCALE / 2)) \
+    $((E2E_OY + $2 * E2E_SCALE + E2E_SCALE / 2))
+}
+
+# The aim point is the aim box's corner plus 19; the play loop reads the new
+# position before the click fires at it.
+e2e_fire() {
+  e2e_point "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+
+# The play field lies left of the right strip, between the status bar and
+# the bottom strip; its background is index 0, shown blue.
+e2e_field_pixels() {
+  convert "$1" -crop 616x425+0+31 +repage -depth 8 txt:- |
+    awk -F'[ ,:]+' 'NR > 1 && $0 !~ /#0000AA/ {
+      match($0, /#[0-9A-F]{6}/); print $1, $2 + 31, substr($0, RSTART + 1, 6) }'
+}
+
+e2e_counters() {
+  convert "$1" -crop 40x8+420+12 +repage -depth 8 txt:- | md5sum | cut -c1-8
+  convert "$1" -crop 40x8+590+12 +repage -depth 8 txt:- | md5sum | cut -c1-8
+}
+
+# --- Sound as a desktop carries it -------------------------------------------
+
+e2e_start_pulse() {
+  command -v pulseaudio >/dev/null && command -v pactl >/dev/null || return 1
+  export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
+  [ -d "$XDG_RUNTIME_DIR" ] || mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+  export SDL_AUDIODRIVER=pulseaudio
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    --load="module-null-sink sink_name=cap rate=48000" --load=module-native-protocol-unix \
+    >"$E2E_TMP/pulse.log" 2>&1 &
+  E2E_PA_PID=$!
+  e2e_until 10 pactl info
 }

@@ -6,7 +6,7 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-faults_begin
+e2e_begin
 faults_no_audio
 e2e_start_x 640x480
 
@@ -16,14 +16,11 @@ xdotool key alt+F4  # the window manager asks the window to close
 faults_expect_end "closing at the title"
 
 echo "== closed during a shot"
-faults_start "$game"
-xdotool key a
-sleep 1
-faults_shot "$E2E_TMP/play.png"
+faults_start_play "$game"
 read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
-faults_fire $((ax - 19)) $((ay - 19))
+e2e_fire $((ax - 19)) $((ay - 19))
 sleep 3
-faults_shot "$E2E_TMP/beams.png"
+e2e_surface_shot "$E2E_TMP/beams.png"
 # The beams are light red; a target may hold some of that colour too.
 e2e_expect "beams on the screen" "$(($(e2e_count_color "$E2E_TMP/beams.png" 0 0 640 480 FF5555) >
   $(e2e_count_color "$E2E_TMP/play.png" 0 0 640 480 FF5555)))" 1

@@ -8,26 +8,23 @@ set -uo pipefail
 here="$(dirname "$0")"
 source "$here/lib.sh"
 game="$1"
-faults_begin
+e2e_begin
 faults_no_audio
 e2e_start_x 640x480
 OTHER_PID=""
-trap '[ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null; faults_cleanup' EXIT
+trap '[ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null; e2e_cleanup' EXIT
 
 active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 grab() { python3 "$here/grab_probe.py"; }
 
-faults_start "$game"
-xdotool key a
-sleep 1
-faults_shot "$E2E_TMP/play.png"
+faults_start_play "$game"
 read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
-faults_point $((ax - 19)) $((ay - 19))
+e2e_point $((ax - 19)) $((ay - 19))
 sleep 0.5
-faults_shot "$E2E_TMP/before.png"
+e2e_surface_shot "$E2E_TMP/before.png"
 e2e_expect "pointer grabbed in full screen" "$(grab)" grabbed
 
-faults_fire $((ax - 19)) $((ay - 19))
+e2e_fire $((ax - 19)) $((ay - 19))
 sleep 2
 xmessage -center "a window over the game" &
 OTHER_PID=$!
@@ -47,7 +44,7 @@ e2e_until 10 active_is Vantrel ||
   e2e_fail "the game did not get the focus back"
 sleep 0.5
 e2e_expect "pointer grabbed again" "$(grab)" grabbed
-faults_shot "$E2E_TMP/back.png"
+e2e_surface_shot "$E2E_TMP/back.png"
 # Everything but the status line and the crater is as it was before the shot.
 mask=(-fill black -draw "rectangle 0,0 639,30" -draw "rectangle $((ax - 10)),$((ay - 10)) $((ax + 10)),$((ay + 10))")
 e2e_expect "picture back whole" \

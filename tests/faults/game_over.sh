@@ -8,30 +8,27 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-faults_begin
+e2e_begin
 faults_audio
 e2e_start_x 640x480
 
 keys=()
 for _ in $(seq 100); do keys+=(a z 1 0 space F5 Left Down Home Delete); done
 
-faults_start "$game"
-xdotool key a
-sleep 1
-faults_shot "$E2E_TMP/play.png"
+faults_start_play "$game"
 read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
-faults_point $((ax - 19)) $((ay - 19))
+e2e_point $((ax - 19)) $((ay - 19))
 sleep 0.5
 # Aimed at plain field, the first shot misses and leaves a crater there, so
 # every later shot into it misses too: all 30 shots take 15 s each.
 xdotool mousedown 1
-read -r lasers _ <<<"$(faults_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
+read -r lasers _ <<<"$(e2e_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
 ended=0
 while [ "$ended" -lt 29 ]; do  # the status line changes as each shot ends
   sleep 1
   faults_alive "during shot $((ended + 1))"
-  faults_shot "$E2E_TMP/wait.png"
-  read -r now _ <<<"$(faults_counters "$E2E_TMP/wait.png" | tr '\n' ' ')"
+  e2e_surface_shot "$E2E_TMP/wait.png"
+  read -r now _ <<<"$(e2e_counters "$E2E_TMP/wait.png" | tr '\n' ' ')"
   if [ "$now" != "$lasers" ]; then
     ended=$((ended + 1))
     lasers="$now"
@@ -58,7 +55,7 @@ faults_title_again || e2e_fail "the key that left the game-over screen also left
 echo "ok: the title waits for a fresh key"
 xdotool key a
 sleep 1
-faults_shot "$E2E_TMP/new.png"
+e2e_surface_shot "$E2E_TMP/new.png"
 e2e_expect "a new game's status bar" "$(e2e_pixel "$E2E_TMP/new.png" 200 5)" "#555555"
 xdotool key Escape
 faults_expect_end Esc

@@ -7,7 +7,7 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-faults_begin
+e2e_begin
 faults_no_audio
 e2e_start_x 640x480
 
@@ -16,13 +16,10 @@ keys=()
 for _ in $(seq 100); do keys+=(a z 1 0 space F5 Left Down Home Delete); done
 e2e_expect "keys to type" "${#keys[@]}" 1000
 
-faults_start "$game"
-xdotool key a
-sleep 1
-faults_shot "$E2E_TMP/play.png"
-read -r before_lasers before_targets <<<"$(faults_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
+faults_start_play "$game"
+read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
 read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
-faults_fire $((ax - 19)) $((ay - 19))
+e2e_fire $((ax - 19)) $((ay - 19))
 sleep 1
 typed=$(date +%s%N)
 xdotool key --delay 1 "${keys[@]}"
@@ -31,15 +28,15 @@ faults_alive "while the keys were typed"
 
 faults_wait_crater "$ax" "$ay" 60 || e2e_fail "the shot did not end"
 sleep 0.5
-faults_shot "$E2E_TMP/after.png"
-read -r after_lasers after_targets <<<"$(faults_counters "$E2E_TMP/after.png" | tr '\n' ' ')"
+e2e_surface_shot "$E2E_TMP/after.png"
+read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/after.png" | tr '\n' ' ')"
 e2e_expect "the shot cost a laser" "$([ "$after_lasers" != "$before_lasers" ] && echo yes)" yes
 e2e_expect "the targets unchanged" "$after_targets" "$before_targets"
 
 # The play loop still reads the pointer, and a second flood of keys while it
 # does so changes nothing either.
 xdotool key --delay 1 "${keys[@]:0:200}"
-faults_point 100 300
+e2e_point 100 300
 faults_wait_tips "119 320" 10 || e2e_fail "markers do not follow the pointer after the keys"
 echo "ok: the game goes on"
 xdotool key Escape

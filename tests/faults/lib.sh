@@ -2,19 +2,16 @@
 # Xvfb: the audio set-up (none at all, or a PulseAudio null sink), starting the
 # game, the surface as the screen shows it, aiming and firing, reading the
 # status line and markers off screenshots, and the process's CPU and memory.
-# Source it from a bash script (it sources tests/e2e/lib.sh), then call faults_begin.
+# Source it from a bash script (it sources tests/e2e/lib.sh, whose helpers for
+# the surface on the screen it uses), then call e2e_begin.
 #
-#   faults_begin                e2e_begin, with the clean-up also stopping PulseAudio
 #   faults_no_audio             no PulseAudio, ALSA or JACK device can be opened
-#   faults_pulse_audio          a private PulseAudio with a null sink (false if none)
-#   faults_start GAME           runs GAME, waits for its window and title; sets WIN
-#   faults_layout               SCALE, OX, OY of the picture in window WIN
-#   faults_shot FILE            screenshot of the surface, one pixel per surface pixel
-#   faults_point X Y            pointer over surface pixel (X, Y)
-#   faults_fire AX AY           aim box corner at (AX, AY), left button clicked
+#   faults_start GAME           runs GAME, waits for its window and title; sets WIN and
+#                               the surface's layout (E2E_SCALE, E2E_OX, E2E_OY)
+#   faults_start_play GAME      faults_start, then a key leaves the title; the play
+#                               screen's shot is in $E2E_TMP/play.png
 #   faults_target FILE          "X Y" of a target pixel a shot hits, aim in bounds
 #   faults_away FILE            "X Y" of an aim point on plain field, far from the target
-#   faults_counters FILE        signature of the two status counters
 #   faults_tips FILE            "BX RY": bottom marker's tip column, right marker's tip row
 #   faults_wait_tips "BX RY" SEC   waits until the markers' tips read so; false after SEC
 #   faults_crater FILE X Y      true when a crater is drawn at (X, Y)
@@ -32,12 +29,7 @@
 # shellcheck shell=bash source=../e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
-FAULTS_PA_PID=""
 WIN=""
-SCALE=1
-OX=0
-OY=0
-BG="0000AA"  # the play field's background (index 0 shown as blue)
 
 # Every audio back end SDL might try is pointed at nothing: no PulseAudio
 # server (and none spawned), an ALSA configuration with no device at all, no
@@ -54,49 +46,11 @@ faults_no_audio() {
   export JACK_NO_START_SERVER=1
 }
 
-# A desktop's sound: PulseAudio with a null sink the game plays into.
-faults_pulse_audio() {
-  command -v pulseaudio >/dev/null && command -v pactl >/dev/null || return 1
-  export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
-  [ -d "$XDG_RUNTIME_DIR" ] || mkdir -m 0700 "$XDG_RUNTIME_DIR"
-  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-  export SDL_AUDIODRIVER=pulseaudio
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-    --load="module-null-sink sink_name=cap rate=48000" --load=module-native-protocol-unix \
-    >"$E2E_TMP/pulse.log" 2>&1 &
-  FAULTS_PA_PID=$!
-  e2e_until 10 pactl info
-}
-
-faults_cleanup() {
-  e2e_cleanup
-  if [ -n "$FAULTS_PA_PID" ] && kill -0 "$FAULTS_PA_PID" 2>/dev/null; then
-    kill -TERM "$FAULTS_PA_PID" 2>/dev/null
-    wait "$FAULTS_PA_PID" 2>/dev/null
-  fi
-  FAULTS_PA_PID=""
-}
-
-# e2e_begin, with the clean-up trap also stopping the PulseAudio started here.
-faults_begin() {
-  e2e_begin
-  trap faults_cleanup EXIT
-}
-
-faults_layout() {
-  local wx wy ww wh
-  read -r wx wy ww wh <<<"$(e2e_geometry "$WIN")"
-  SCALE=$((ww / 640 < wh / 480 ? ww / 640 : wh / 480))
-  [ "$SCALE" -ge 1 ] || e2e_fail "window too small for an exact picture: ${ww}x${wh}"
-  OX=$((wx + (ww - 640 * SCALE) / 2))
-  OY=$((wy + (wh - 480 * SCALE) / 2))
-}
-
 faults_title_shown() {
   import -window root "$E2E_TMP/probe.png" 2>/dev/null &&
-    [ "$(e2e_pixel "$E2E_TMP/probe.png" "$((OX + 2 * SCALE))" "$((OY + 100 * SCALE))")" = "#0000AA" ] &&
-    [ "$(e2e_count_color "$E2E_TMP/probe.png" "$OX" "$((OY + 130 * SCALE))" "$((640 * SCALE))" \
-      "$((100 * SCALE))" FFFF55)" -gt 500 ]
+    [ "$(e2e_pixel "$E2E_TMP/probe.png" "$((E2E_OX + 2 * E2E_SCALE))" "$((E2E_OY + 100 * E2E_SCALE))")" = "#0000AA" ] &&
+    [ "$(e2e_count_color "$E2E_TMP/probe.png" "$E2E_OX" "$((E2E_OY + 130 * E2E_SCALE))" \
+      "$((640 * E2E_SCALE))" "$((100 * E2E_SCALE))" FFFF55)" -gt 500 ]
 }
 
 faults_start() {
@@ -104,43 +58,22 @@ faults_start() {
   WIN="$(e2e_wait_window Vantrel 15)" || e2e_fail "no window titled Vantrel"
   e2e_until 5 sh -c "xwininfo -id $WIN | grep -q 'Map State: IsViewable'" || true
   sleep 0.5  # until the window manager has made it full screen
-  faults_layout
+  e2e_layout "$WIN"
   e2e_until 15 faults_title_shown || e2e_fail "no title screen"
   sleep 0.5  # the title's last text
 }
 
-faults_shot() {
-  local raw="$E2E_TMP/raw.png"
-  e2e_shot "$raw"
-  convert "$raw" -crop "$((640 * SCALE))x$((480 * SCALE))+$OX+$OY" +repage \
-    -sample 640x480 "$1"
-}
-
-faults_point() {
-  xdotool mousemove $((OX + $1 * SCALE + SCALE / 2)) $((OY + $2 * SCALE + SCALE / 2))
-}
-
-# The play loop reads the new position, then the click fires at it.
-faults_fire() {
-  faults_point "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
-
-# "x y RRGGBB" of each play-field pixel (left of the right strip, between the
-# status bar and the bottom strip) that is not background.
-faults_field() {
-  convert "$1" -crop 616x425+0+31 +repage -depth 8 txt:- |
-    awk -v bg="#$BG" -F'[ ,:]+' 'NR > 1 && index($0, bg) == 0 {
-      match($0, /#[0-9A-F]{6}/); print $1, $2 + 31, substr($0, RSTART + 1, 6) }'
+faults_start_play() {
+  faults_start "$1"
+  xdotool key a
+  sleep 1
+  e2e_surface_shot "$E2E_TMP/play.png"
 }
 
 # A pixel of the target that counts as a hit (not dark grey, light blue or
 # white), with its aim box corner inside the aim bounds, nearest the middle.
 faults_target() {
-  faults_field "$1" | awk '$3 != "555555" && $3 != "5555FF" && $3 != "FFFFFF" {
+  e2e_field_pixels "$1" | awk '$3 != "555555" && $3 != "5555FF" && $3 != "FFFFFF" {
       ax = $1 - 19; ay = $2 - 19
       if (ax > 10 && ax < 570 && ay > 36 && ay < 410) { n++; x[n] = $1; y[n] = $2; sx += $1; sy += $2 } }
     END { if (n == 0) exit 1; cx = sx / n; cy = sy / n; best = 1e9
@@ -150,14 +83,9 @@ faults_target() {
 
 # An aim point in the field's quarter farthest from everything drawn on it.
 faults_away() {
-  faults_field "$1" | awk '{ sx += $1; sy += $2; n++ }
+  e2e_field_pixels "$1" | awk '{ sx += $1; sy += $2; n++ }
     END { if (n == 0) { print 150, 130; exit } cx = sx / n; cy = sy / n
       print (cx < 300 ? 450 : 150), (cy < 240 ? 330 : 130) }'
-}
-
-faults_counters() {
-  convert "$1" -crop 40x8+420+12 +repage -depth 8 txt:- | md5sum | cut -c1-8
-  convert "$1" -crop 40x8+590+12 +repage -depth 8 txt:- | md5sum | cut -c1-8
 }
 
 # The markers' tips: the first white pixel of row 459 (bottom strip) and of
@@ -179,7 +107,7 @@ faults_crater() {
 faults_wait_crater() {
   local x="$1" y="$2" tries=$(($3 * 2))
   while [ "$tries" -gt 0 ]; do
-    faults_shot "$E2E_TMP/crater.png"
+    e2e_surface_shot "$E2E_TMP/crater.png"
     faults_crater "$E2E_TMP/crater.png" "$x" "$y" && return 0
     sleep 0.5
     tries=$((tries - 1))
@@ -223,9 +151,9 @@ faults_audio_threads() {
 # True when the picture on the screen is made of whole SCALE x SCALE blocks
 # of one colour each: the surface scaled by nearest neighbour, nothing blended.
 faults_blocks_exact() {
-  local raw="$E2E_TMP/blocks.png" w=$((640 * SCALE)) h=$((480 * SCALE))
+  local raw="$E2E_TMP/blocks.png" w=$((640 * E2E_SCALE)) h=$((480 * E2E_SCALE))
   e2e_shot "$raw"
-  convert "$raw" -crop "${w}x${h}+$OX+$OY" +repage "$E2E_TMP/picture.png"
+  convert "$raw" -crop "${w}x${h}+$E2E_OX+$E2E_OY" +repage "$E2E_TMP/picture.png"
   [ "$(convert "$E2E_TMP/picture.png" rgb:- | md5sum)" = \
     "$(convert "$E2E_TMP/picture.png" -sample 640x480 -sample "${w}x${h}" rgb:- | md5sum)" ]
 }
@@ -234,7 +162,7 @@ faults_blocks_exact() {
 faults_wait_tips() {
   local want="$1" tries=$((${2:-10} * 2))
   while [ "$tries" -gt 0 ]; do
-    faults_shot "$E2E_TMP/tips.png"
+    e2e_surface_shot "$E2E_TMP/tips.png"
     [ "$(faults_tips "$E2E_TMP/tips.png")" = "$want" ] && return 0
     sleep 0.5
     tries=$((tries - 1))
@@ -246,7 +174,7 @@ faults_wait_tips() {
 # desktop has), anything else for no device at all.
 faults_audio() {
   if [ "${FAULTS_AUDIO:-none}" = pulse ]; then
-    faults_pulse_audio || e2e_fail "PulseAudio did not start"
+    e2e_start_pulse || e2e_fail "PulseAudio did not start"
   else
     faults_no_audio
   fi
@@ -256,7 +184,7 @@ faults_audio() {
 # rows Y to Y + 99 holds more than 300 pixels of text colour TEXT.
 faults_screen_is() {
   local file="$E2E_TMP/screen.png"
-  faults_shot "$file" 2>/dev/null &&
+  e2e_surface_shot "$file" 2>/dev/null &&
     [ "$(e2e_pixel "$file" 5 100)" = "#$1" ] &&
     [ "$(e2e_count_color "$file" 0 "$3" 640 100 "$2")" -gt 300 ]
 }

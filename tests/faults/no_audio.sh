@@ -6,7 +6,7 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-faults_begin
+e2e_begin
 faults_no_audio
 e2e_start_x 640x480
 
@@ -14,11 +14,11 @@ faults_start "$game"
 e2e_expect "audio threads without a device" "$(faults_audio_threads "$E2E_PID")" 0
 xdotool key a
 sleep 1
-faults_shot "$E2E_TMP/play.png"
-read -r before_lasers before_targets <<<"$(faults_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
+e2e_surface_shot "$E2E_TMP/play.png"
+read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
 read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
 
-faults_fire $((ax - 19)) $((ay - 19))
+e2e_fire $((ax - 19)) $((ay - 19))
 fired=$(date +%s%N)
 faults_wait_crater "$ax" "$ay" 60 || e2e_fail "the shot never ended"
 took=$((($(date +%s%N) - fired) / 1000000))
@@ -26,8 +26,8 @@ echo "shot ended after $took ms"
 # Ten steps of 250 + 1250 ms: the silent sound path still waits them all.
 e2e_expect "the shot took its 15 s" "$((took >= 14500))" 1
 sleep 0.5
-faults_shot "$E2E_TMP/after.png"
-read -r after_lasers after_targets <<<"$(faults_counters "$E2E_TMP/after.png" | tr '\n' ' ')"
+e2e_surface_shot "$E2E_TMP/after.png"
+read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/after.png" | tr '\n' ' ')"
 e2e_expect "the shot cost a laser" "$([ "$after_lasers" != "$before_lasers" ] && echo yes)" yes
 e2e_expect "a miss leaves the targets" "$after_targets" "$before_targets"
 e2e_expect "still no audio thread" "$(faults_audio_threads "$E2E_PID")" 0

@@ -8,18 +8,18 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-faults_begin
+e2e_begin
 faults_no_audio
 e2e_start_x 1600x1200
 
 faults_start "$game"
-e2e_expect "full screen at twice the size" "$SCALE $OX $OY" "2 160 120"
+e2e_expect "full screen at twice the size" "$E2E_SCALE $E2E_OX $E2E_OY" "2 160 120"
 xdotool key a
 sleep 1
-faults_point 300 200
+e2e_point 300 200
 faults_wait_tips "319 220" 10 || e2e_fail "markers do not follow the pointer"
-faults_shot "$E2E_TMP/start.png"
-counters="$(faults_counters "$E2E_TMP/start.png")"
+e2e_surface_shot "$E2E_TMP/start.png"
+counters="$(e2e_counters "$E2E_TMP/start.png")"
 
 # The play loop reads x and y in two separate queries, so a move landing
 # between them pairs the old x with the new y. The throws are ordered so that
@@ -32,23 +32,23 @@ for p in "-100 -100" "5000 5000" "0 0" "1599 0" "0 1199" "1599 1199" \
   xdotool click 1
   sleep 0.3
   faults_alive "with the pointer thrown to $x,$y"
-  faults_shot "$E2E_TMP/thrown.png"
+  e2e_surface_shot "$E2E_TMP/thrown.png"
   e2e_expect "markers after the pointer went to $x,$y" "$(faults_tips "$E2E_TMP/thrown.png")" "319 220"
-  e2e_expect "nothing fired at $x,$y" "$(faults_counters "$E2E_TMP/thrown.png")" "$counters"
+  e2e_expect "nothing fired at $x,$y" "$(e2e_counters "$E2E_TMP/thrown.png")" "$counters"
 done
 
 # The edges of the aim bounds, then one pixel past them (not taken).
-faults_point 11 37
+e2e_point 11 37
 faults_wait_tips "30 57" 10 || e2e_fail "the lowest aim (11, 37) not taken"
-faults_point 569 409
+e2e_point 569 409
 faults_wait_tips "588 429" 10 || e2e_fail "the highest aim (569, 409) not taken"
-faults_point 570 409
+e2e_point 570 409
 sleep 0.5
-faults_shot "$E2E_TMP/past.png"
+e2e_surface_shot "$E2E_TMP/past.png"
 e2e_expect "aim x 570 not taken" "$(faults_tips "$E2E_TMP/past.png")" "588 429"
-faults_point 569 410
+e2e_point 569 410
 sleep 0.5
-faults_shot "$E2E_TMP/past.png"
+e2e_surface_shot "$E2E_TMP/past.png"
 e2e_expect "aim y 410 not taken" "$(faults_tips "$E2E_TMP/past.png")" "588 429"
 
 xdotool key Escape

@@ -8,7 +8,7 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-faults_begin
+e2e_begin
 faults_audio
 e2e_start_x 640x480
 
@@ -19,10 +19,10 @@ shots=0
 hits=0
 while ! faults_prize_shown; do
   [ "$shots" -lt 40 ] || e2e_fail "no prize after $shots shots ($hits hits)"
-  faults_shot "$E2E_TMP/play.png"
-  read -r lasers targets <<<"$(faults_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
+  e2e_surface_shot "$E2E_TMP/play.png"
+  read -r lasers targets <<<"$(e2e_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
   read -r tx ty <<<"$(faults_target "$E2E_TMP/play.png")" || e2e_fail "no target to aim at"
-  faults_fire $((tx - 19)) $((ty - 19))
+  e2e_fire $((tx - 19)) $((ty - 19))
   shots=$((shots + 1))
   # The shot is over when the status line shows one laser less, or when the
   # last hit has brought the prize screen.
@@ -31,8 +31,8 @@ while ! faults_prize_shown; do
     sleep 0.5
     faults_alive "during shot $shots"
     faults_prize_shown && break
-    faults_shot "$E2E_TMP/wait.png"
-    read -r now_lasers now_targets <<<"$(faults_counters "$E2E_TMP/wait.png" | tr '\n' ' ')"
+    e2e_surface_shot "$E2E_TMP/wait.png"
+    read -r now_lasers now_targets <<<"$(e2e_counters "$E2E_TMP/wait.png" | tr '\n' ' ')"
     if [ "$now_lasers" != "$lasers" ]; then
       [ "$now_targets" != "$targets" ] && hits=$((hits + 1))
       break

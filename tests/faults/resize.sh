@@ -7,22 +7,22 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-faults_begin
+e2e_begin
 faults_no_audio
 e2e_start_x 1600x1200
 
 faults_start "$game"
-e2e_expect "full screen at twice the size" "$SCALE $OX $OY" "2 160 120"
+e2e_expect "full screen at twice the size" "$E2E_SCALE $E2E_OX $E2E_OY" "2 160 120"
 xdotool key a
 sleep 1
-faults_shot "$E2E_TMP/play.png"
+e2e_surface_shot "$E2E_TMP/play.png"
 read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
-faults_point $((ax - 19)) $((ay - 19))
+e2e_point $((ax - 19)) $((ay - 19))
 sleep 0.5
 faults_blocks_exact || e2e_fail "full-screen picture not exact"
-faults_shot "$E2E_TMP/before.png"
+e2e_surface_shot "$E2E_TMP/before.png"
 
-faults_fire $((ax - 19)) $((ay - 19))
+e2e_fire $((ax - 19)) $((ay - 19))
 sleep 1
 xdotool key alt+Return
 e2e_until 10 sh -c "[ \"\$(xwininfo -id $WIN | awk '/^ *Width:/ {print \$NF}')\" != 1600 ]" ||
@@ -32,20 +32,20 @@ for size in "700 530" "1400 1000"; do
   xdotool windowsize "$WIN" "$w" "$h"
   e2e_wait_geometry "$WIN" "$w" "$h" 10 || e2e_fail "window not resized to ${w}x${h}"
   sleep 0.5
-  faults_layout
+  e2e_layout "$WIN"
   faults_blocks_exact || e2e_fail "picture not exact at ${w}x${h}"
   read -r wx wy ww wh <<<"$(e2e_geometry "$WIN")"
   e2e_shot "$E2E_TMP/window.png"
   e2e_expect "letterbox at ${w}x${h}" \
     "$(convert "$E2E_TMP/window.png" -crop "${ww}x${wh}+$wx+$wy" +repage \
-      -fill white -draw "rectangle $((OX - wx)),$((OY - wy)) $((OX - wx + 640 * SCALE - 1)),$((OY - wy + 480 * SCALE - 1))" \
+      -fill white -draw "rectangle $((E2E_OX - wx)),$((E2E_OY - wy)) $((E2E_OX - wx + 640 * E2E_SCALE - 1)),$((E2E_OY - wy + 480 * E2E_SCALE - 1))" \
       -format '%k' info:)" 2
-  echo "ok: exact picture at scale $SCALE in a ${w}x${h} window"
+  echo "ok: exact picture at scale $E2E_SCALE in a ${w}x${h} window"
   faults_alive "after the resize to ${w}x${h}"
 done
 
 faults_wait_crater "$ax" "$ay" 60 || e2e_fail "the shot did not end after the resizes"
-faults_shot "$E2E_TMP/after.png"
+e2e_surface_shot "$E2E_TMP/after.png"
 # The beams were drawn and erased across the resizes: apart from the crater,
 # the status line and the marker strips (the pointer now lies elsewhere in
 # the window), the field is as it was.
@@ -56,7 +56,7 @@ e2e_expect "field unchanged but the crater" \
   "$(convert "$E2E_TMP/before.png" "${mask[@]}" rgb:- | md5sum)"
 
 # The game goes on: the markers follow the pointer in the resized window.
-faults_point 200 150
+e2e_point 200 150
 faults_wait_tips "219 170" 10 ||
   e2e_fail "markers do not follow the pointer: $(faults_tips "$E2E_TMP/tips.png")"
 echo "ok: markers follow the pointer"

@@ -8,7 +8,7 @@ set -uo pipefail
 source "$(dirname "$0")/../faults/lib.sh"
 game="$1"
 seconds="${REST_SECONDS:-10}"
-faults_begin
+e2e_begin
 faults_audio
 e2e_start_x 640x480
 tag="${FAULTS_AUDIO:-none}"
@@ -42,7 +42,7 @@ sleep 1
 echo "figure: cpu title ($tag): $(faults_cpu "$E2E_PID" "$seconds") %"
 xdotool key a
 sleep 1
-faults_point 300 200
+e2e_point 300 200
 sleep 1
 cpu_by_thread "$E2E_PID" "$seconds" "cpu play loop, mouse still ($tag)"
 echo "figure: audio threads ($tag): $(faults_audio_threads "$E2E_PID")"

@@ -20,52 +20,18 @@ sleep 1
 
 # The surface's pixel (x, y) on the screen: the window shows it scaled by a
 # whole factor and centred (at 640 x 480 full screen the factor is 1).
-read -r wx wy ww wh <<<"$(e2e_geometry "$win")"
-scale=$(( ww / 640 < wh / 480 ? ww / 640 : wh / 480 ))
-[ "$scale" -ge 1 ] || e2e_fail "window too small: ${ww}x${wh}"
-ox=$(( wx + (ww - 640 * scale) / 2 ))
-oy=$(( wy + (wh - 480 * scale) / 2 ))
-
-# Screenshot of the surface alone, at one screen pixel per surface pixel.
-shot() {
-  local raw="$E2E_TMP/raw.png"
-  e2e_shot "$raw"
-  convert "$raw" -crop "$((640 * scale))x$((480 * scale))+$ox+$oy" +repage \
-    -sample 640x480 "$1"
-}
-
-# Prints "x y hex" for each pixel of the play field (left of the right strip,
-# between the status bar and the bottom strip) that is not the blue background.
-field_pixels() {
-  convert "$1" -crop 616x425+0+31 +repage -depth 8 txt:- |
-    awk -F'[ ,:]+' 'NR > 1 && $0 !~ /#0000AA/ { match($0, /#[0-9A-F]{6}/); print $1, $2 + 31, substr($0, RSTART + 1, 6) }'
-}
-
-point() { xdotool mousemove $(( ox + $1 * scale + scale / 2 )) $(( oy + $2 * scale + scale / 2 )); }
-
-fire() {
-  point "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
-
-status_digits() {  # the two counters' text, as a pixel signature
-  convert "$1" -crop 40x8+420+12 +repage -depth 8 txt:- | md5sum | cut -c1-8
-  convert "$1" -crop 40x8+590+12 +repage -depth 8 txt:- | md5sum | cut -c1-8
-}
+e2e_layout "$win"
 
 # The title, left with a key.
-shot "$E2E_TMP/title.png"
+e2e_surface_shot "$E2E_TMP/title.png"
 e2e_expect "title's text drawn" "$(( $(e2e_count_color "$E2E_TMP/title.png" 0 0 640 480 FFFF55) > 100 ))" 1
 xdotool key a
 sleep 1
 
 # The target: its pixels that a shot hits (not dark grey hubs, not hatch gaps),
 # with the aim box's corner inside the aim bounds; the one nearest its middle.
-shot "$E2E_TMP/play1.png"
-field_pixels "$E2E_TMP/play1.png" >"$E2E_TMP/target1"
+e2e_surface_shot "$E2E_TMP/play1.png"
+e2e_field_pixels "$E2E_TMP/play1.png" >"$E2E_TMP/target1"
 [ -s "$E2E_TMP/target1" ] || e2e_fail "no target on the field"
 read -r tx ty <<<"$(awk '$3 != "555555" && $3 != "5555FF" && $3 != "FFFFFF" {
     ax = $1 - 19; ay = $2 - 19
@@ -75,34 +41,34 @@ read -r tx ty <<<"$(awk '$3 != "555555" && $3 != "5555FF" && $3 != "FFFFFF" {
     print bx, by }' "$E2E_TMP/target1")"
 [ -n "${tx:-}" ] || e2e_fail "target out of the aim's reach"
 echo "target pixel at $tx $ty"
-read -r before_lasers before_targets <<<"$(status_digits "$E2E_TMP/play1.png" | tr '\n' ' ')"
+read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play1.png" | tr '\n' ' ')"
 
 # Hit: 15 s of beams, then the blast for 6.4 s, then a new target.
-fire $(( tx - 19 )) $(( ty - 19 ))
+e2e_fire $(( tx - 19 )) $(( ty - 19 ))
 sleep 17
-shot "$E2E_TMP/blast.png"
-stars=$(field_pixels "$E2E_TMP/blast.png" |
+e2e_surface_shot "$E2E_TMP/blast.png"
+stars=$(e2e_field_pixels "$E2E_TMP/blast.png" |
   awk -v x="$tx" -v y="$ty" '($1 - x) ^ 2 + ($2 - y) ^ 2 < 900' | wc -l)
 e2e_expect "blast drawn around the aim point" "$(( stars > 200 ))" 1
 sleep 6
-shot "$E2E_TMP/play2.png"
-field_pixels "$E2E_TMP/play2.png" >"$E2E_TMP/target2"
+e2e_surface_shot "$E2E_TMP/play2.png"
+e2e_field_pixels "$E2E_TMP/play2.png" >"$E2E_TMP/target2"
 near_old=$(awk -v x="$tx" -v y="$ty" '($1 - x) ^ 2 + ($2 - y) ^ 2 < 400' "$E2E_TMP/target2" | wc -l)
 e2e_expect "hit target cleared away" "$near_old" 0
 e2e_expect "new target drawn" "$(( $(wc -l <"$E2E_TMP/target2") > 20 ))" 1
-read -r after_lasers after_targets <<<"$(status_digits "$E2E_TMP/play2.png" | tr '\n' ' ')"
+read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/play2.png" | tr '\n' ' ')"
 e2e_expect "lasers counter changed" "$([ "$after_lasers" != "$before_lasers" ] && echo yes)" yes
 e2e_expect "targets counter changed" "$([ "$after_targets" != "$before_targets" ] && echo yes)" yes
 
 # Miss: aim at plain background far from the new target; a crater stays.
 read -r nx ny <<<"$(awk '{ sx += $1; sy += $2; n++ } END { print int(sx / n), int(sy / n) }' "$E2E_TMP/target2")"
 mx=$(( nx < 300 ? 450 : 150 )); my=$(( ny < 220 ? 330 : 130 ))
-fire $(( mx - 19 )) $(( my - 19 ))
+e2e_fire $(( mx - 19 )) $(( my - 19 ))
 sleep 16
-shot "$E2E_TMP/play3.png"
+e2e_surface_shot "$E2E_TMP/play3.png"
 e2e_expect "crater at the aim point" "$(e2e_pixel "$E2E_TMP/play3.png" "$mx" "$my")" "#555555"
 e2e_expect "crater rim" "$(( $(e2e_count_color "$E2E_TMP/play3.png" $(( mx - 10 )) $(( my - 10 )) 21 21 5555FF) > 10 ))" 1
-read -r miss_lasers miss_targets <<<"$(status_digits "$E2E_TMP/play3.png" | tr '\n' ' ')"
+read -r miss_lasers miss_targets <<<"$(e2e_counters "$E2E_TMP/play3.png" | tr '\n' ' ')"
 e2e_expect "a miss costs a laser" "$([ "$miss_lasers" != "$after_lasers" ] && echo yes)" yes
 e2e_expect "a miss leaves the targets" "$miss_targets" "$after_targets"
 

@@ -14,24 +14,10 @@ for tool in pulseaudio parec pactl python3 xdotool Xvfb; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
 e2e_begin
-PA_PID=""
 REC_PID=""
-stop_audio() {
-  e2e_stop_pids "$REC_PID" "$PA_PID"
-  REC_PID=""
-  PA_PID=""
-}
-trap 'stop_audio; e2e_cleanup' EXIT
+trap 'e2e_stop_pids "$REC_PID"; e2e_cleanup' EXIT
 
-export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-export SDL_AUDIODRIVER=pulseaudio
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-  --load="module-null-sink sink_name=cap rate=48000" --load=module-native-protocol-unix \
-  >"$E2E_TMP/pulse.log" 2>&1 &
-PA_PID=$!
-e2e_until 10 pactl info || { echo "SKIP: PulseAudio did not start"; exit 77; }
+e2e_start_pulse || { echo "SKIP: PulseAudio did not start"; exit 77; }
 
 e2e_start_x 640x480
 raw="$E2E_TMP/capture.raw"
@@ -56,7 +42,8 @@ sleep 16
 xdotool key Escape
 e2e_wait_exit 5
 sleep 0.3
-stop_audio
+e2e_stop_pids "$REC_PID"  # the recording is complete once parec has ended
+REC_PID=""
 
 python3 - "$raw" <<'PY'
 # Finds the tones: onsets where the level rises from silence, and each one's

@@ -15,30 +15,13 @@ programs="$(cd "$1" && pwd)"
 # each surface pixel 1.25 screen pixels wide and high, with black bars beside.
 screen_w=1024 screen_h=600 box_x=112 box_w=800
 
-# A sound server of the run's own with a null sink to record what is played.
-PULSE_PID=""
-start_sound() {
-  export XDG_RUNTIME_DIR="$E2E_TMP/run"
-  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --load="module-null-sink sink_name=cap rate=48000" \
-    --load=module-native-protocol-unix >"$E2E_TMP/pulse.log" 2>&1 &
-  PULSE_PID=$!
-  e2e_until 10 pactl info || e2e_fail "the sound server did not start"
-  pactl set-default-sink cap
-}
-stop_sound() {
-  if [ -n "$PULSE_PID" ] && kill -0 "$PULSE_PID" 2>/dev/null; then
-    kill -TERM "$PULSE_PID"
-    wait "$PULSE_PID" 2>/dev/null
-  fi
-  PULSE_PID=""
-}
 # The largest sample magnitude of a raw 16-bit recording.
 peak() { od -An -v -td2 -w2 "$1" | awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'; }
 
 wine_begin "${screen_w}x${screen_h}"
-trap 'stop_sound; wine_cleanup' EXIT
-start_sound
+# A sound server of the run's own with a null sink to record what is played.
+e2e_start_pulse || e2e_fail "the sound server did not start"
+pactl set-default-sink cap
 
 # The screen point that shows surface pixel (X, Y): "SX SY".
 at() { echo "$((box_x + ($1 * box_w + 639) / 640)) $((($2 * screen_h + 479) / 480))"; }

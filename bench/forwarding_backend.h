@@ -1,0 +1,34 @@
+// forwarding_backend.h - a back end that hands every call to another one, for
+// measurements that watch the host back end from outside: override the calls
+// to time-stamp, and the rest goes through unchanged.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "backend.h"
+
+class ForwardingBackend : public plat::Backend {
+public:
+    explicit ForwardingBackend(plat::Backend& host) : host_(host) {}
+    const char* Name() const override { return host_.Name(); }
+    uint64_t Now() override { return host_.Now(); }
+    void Pump() override { host_.Pump(); }
+    void WaitUntil(uint64_t deadline, bool wake_on_input) override { host_.WaitUntil(deadline, wake_on_input); }
+    bool OpenScreen() override { return host_.OpenScreen(); }
+    void CloseScreen() override { host_.CloseScreen(); }
+    void Present(const plat::Frame& frame) override { host_.Present(frame); }
+    uint64_t FrameInterval() const override { return host_.FrameInterval(); }
+    bool HasPointer() override { return host_.HasPointer(); }
+    void WarpPointer(int x, int y) override { host_.WarpPointer(x, y); }
+    uint32_t TimeOfDay() override { return host_.TimeOfDay(); }
+    void WriteOut(std::string_view text) override { host_.WriteOut(text); }
+    [[noreturn]] void Exit(int code) override {
+        host_.Exit(code);
+        std::abort();  // the host's Exit never returns
+    }
+
+protected:
+    plat::Backend& host_;
+};
