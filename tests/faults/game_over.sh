@@ -12,8 +12,6 @@ e2e_begin
 faults_audio
 e2e_start_x 640x480
 
-keys=()
-for _ in $(seq 100); do keys+=(a z 1 0 space F5 Left Down Home Delete); done
 
 faults_start_play "$game"
 read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
@@ -37,7 +35,7 @@ done
 xdotool mouseup 1
 echo "ok: 29 shots fired, the last one under way"
 sleep 1
-xdotool key --delay 1 "${keys[@]}"
+xdotool key --delay 1 "${FAULTS_KEYS[@]}"
 echo "ok: 1000 keys typed during the last shot"
 
 e2e_until 60 faults_game_over_shown || e2e_fail "no game-over screen"

@@ -12,9 +12,7 @@ faults_no_audio
 e2e_start_x 640x480
 
 # 1,000 keys: ten kinds, a hundred times over (no Esc, no Ctrl+Break).
-keys=()
-for _ in $(seq 100); do keys+=(a z 1 0 space F5 Left Down Home Delete); done
-e2e_expect "keys to type" "${#keys[@]}" 1000
+e2e_expect "keys to type" "${#FAULTS_KEYS[@]}" 1000
 
 faults_start_play "$game"
 read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
@@ -22,7 +20,7 @@ read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
 e2e_fire $((ax - 19)) $((ay - 19))
 sleep 1
 typed=$(date +%s%N)
-xdotool key --delay 1 "${keys[@]}"
+xdotool key --delay 1 "${FAULTS_KEYS[@]}"
 echo "typed 1000 keys in $((($(date +%s%N) - typed) / 1000000)) ms"
 faults_alive "while the keys were typed"
 
@@ -35,7 +33,7 @@ e2e_expect "the targets unchanged" "$after_targets" "$before_targets"
 
 # The play loop still reads the pointer, and a second flood of keys while it
 # does so changes nothing either.
-xdotool key --delay 1 "${keys[@]:0:200}"
+xdotool key --delay 1 "${FAULTS_KEYS[@]:0:200}"
 e2e_point 100 300
 faults_wait_tips "119 320" 10 || e2e_fail "markers do not follow the pointer after the keys"
 echo "ok: the game goes on"

@@ -10,6 +10,8 @@
 #                               the surface's layout (E2E_SCALE, E2E_OX, E2E_OY)
 #   faults_start_play GAME      faults_start, then a key leaves the title; the play
 #                               screen's shot is in $E2E_TMP/play.png
+#   FAULTS_KEYS                 1,000 keys of ten kinds (letters, digits, keys without a
+#                               character, extended keys; no Esc, no Ctrl+Break)
 #   faults_target FILE          "X Y" of a target pixel a shot hits, aim in bounds
 #   faults_away FILE            "X Y" of an aim point on plain field, far from the target
 #   faults_tips FILE            "BX RY": bottom marker's tip column, right marker's tip row
@@ -30,6 +32,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
 WIN=""
+FAULTS_KEYS=()
+for _ in $(seq 100); do FAULTS_KEYS+=(a z 1 0 space F5 Left Down Home Delete); done
 
 # Every audio back end SDL might try is pointed at nothing: no PulseAudio
 # server (and none spawned), an ALSA configuration with no device at all, no
