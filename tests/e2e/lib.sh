@@ -107,11 +107,37 @@ e2e_start_x() {
   DISPLAY=":$(head -n 1 "$fdfile" | tr -d '[:space:]')"
   export DISPLAY
   e2e_until 10 xdpyinfo || e2e_fail "display $DISPLAY does not answer"
-  # A private configuration folder, so that openbox reads no user settings.
-  XDG_CONFIG_HOME="$E2E_TMP/config" openbox --sm-disable >/dev/null 2>&1 &
-  E2E_WM_PID=$!
-  e2e_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    e2e_fail "openbox did not start"
+  e2e_start_wm
+}
+
+# openbox takes the display once it has claimed the window-manager selection
+# and set _NET_SUPPORTING_WM_CHECK on the root window.
+e2e_wm_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+# Starts openbox on DISPLAY, with a private configuration folder so that it
+# reads no user settings. On a loaded machine openbox can give up while the
+# fresh server is still slow to answer; it is then started again, up to three
+# times, and its own messages are shown if it never comes up.
+e2e_start_wm() {
+  local log="$E2E_TMP/openbox.log" try tries
+  : >"$log"
+  for try in 1 2 3; do
+    XDG_CONFIG_HOME="$E2E_TMP/config" openbox --sm-disable >>"$log" 2>&1 &
+    E2E_WM_PID=$!
+    tries=400 # 20 s at 50 ms
+    while [ "$tries" -gt 0 ] && kill -0 "$E2E_WM_PID" 2>/dev/null; do
+      e2e_wm_ready && return 0
+      sleep 0.05
+      tries=$((tries - 1))
+    done
+    e2e_wm_ready && return 0
+    e2e_stop_pids "$E2E_WM_PID"
+    echo "openbox attempt $try did not take the display" >>"$log"
+  done
+  cat "$log" >&2
+  e2e_fail "openbox did not start"
 }
 
 # e2e_stop_pids PID...: ends each of our own background processes still running.
