@@ -118,8 +118,8 @@ if threads:
                   "sound server." % threads]
 cpu_lines += ["", "The prize and game-over screens are reached by the two long runs "
               "(`tests/faults/prize.sh`, about seven minutes, and `tests/faults/game_over.sh`, about "
-              "eight), which play the real game there in real time, both at once on their own displays; "
-              "their figures can read higher than a run alone would. `script/figures --quick` leaves them out."]
+              "eight), which play the real game there in real time, one after the other, each on its own "
+              "display. `script/figures --quick` leaves them out."]
 section("CPU use at rest", cpu_lines)
 
 # --- Tone timing ---------------------------------------------------------
