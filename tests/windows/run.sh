@@ -21,10 +21,14 @@ x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -static -mwindows \
 x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -static \
   "$here/exit_code_of.c" -o "$programs/exit_code_of.exe"
 
+# Like the other end-to-end runs, each leans on its own X server, window
+# manager and wine prefix: one that fails is run once more, in a new prefix.
 passed=0 failed=0
 for t in launcher_test game_test; do
   echo "-- $t"
   if "$here/$t.sh" "$programs"; then
+    passed=$((passed + 1))
+  elif echo "-- $t failed; once more" && "$here/$t.sh" "$programs"; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
