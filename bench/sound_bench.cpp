@@ -18,15 +18,17 @@ namespace {
 
 constexpr uint32_t kRate = 48000;
 
-// One second of output per iteration, after FmInit, with `hz` sounding:
-// the time per iteration in ms, divided by 10, is the share of a core in percent.
+// One second of output per iteration, after FmInit, with `hz` sounding (0:
+// nothing, after a second to let the chip come to rest): the time per
+// iteration in ms, divided by 10, is the share of a core in percent.
 void PathSecond(benchmark::State& state, uint16_t hz) {
     testbe::Fresh({.record_ports = false});
     plat::audio::Reset();
     FmInit();
     plat::audio::StartOffline(kRate, testbe::Now());
-    PlayTone(hz);
     std::vector<int16_t> frames(2 * kRate);
+    if (hz != 0) PlayTone(hz);
+    else plat::audio::Render(frames.data(), kRate);
     for (auto _ : state) {
         plat::audio::Render(frames.data(), kRate);
         benchmark::DoNotOptimize(frames.data());
@@ -38,6 +40,10 @@ void PathSecond(benchmark::State& state, uint16_t hz) {
 // speaker's tone otherwise), plus mixing and conversion.
 void BM_AudioPathSecond(benchmark::State& state) { PathSecond(state, 440); }
 BENCHMARK(BM_AudioPathSecond)->Unit(benchmark::kMillisecond);
+
+// The same path with nothing sounding: what the sound costs on a screen at rest.
+void BM_AudioPathSecondAtRest(benchmark::State& state) { PathSecond(state, 0); }
+BENCHMARK(BM_AudioPathSecondAtRest)->Unit(benchmark::kMillisecond);
 
 #ifdef VANTREL_FM_CHIP
 // The synthesis core alone: 49716 samples.

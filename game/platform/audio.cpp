@@ -121,10 +121,17 @@ struct Stream {
 };
 
 #ifdef VANTREL_FM_CHIP
-// Once every channel is keyed off and the core has put out nothing but 0 for
-// this long, every release has ended and the core can rest until the next
-// register write: at rest the game then costs no synthesis at all.
+// Once every channel is keyed off and the core has put out nothing but its
+// silent floor for this long, every release has ended and the core can rest
+// until the next register write: at rest the game then costs no synthesis.
 constexpr uint32_t kChipRestSamples = 4096;
+// A silent operator is not quite 0: the core's sine gives 0 on the wave's
+// positive half and -1 on its negative half once the envelope is fully
+// down, and the phase runs on after key-off. Eighteen operators, some
+// counted twice in rhythm mode, leave the output in -36..0 on a chip that
+// makes no sound; anything audible swings above 0 too.
+constexpr int kChipSilentFloor = -36;
+bool ChipSilent(int16_t out) { return out <= 0 && out >= kChipSilentFloor; }
 #endif
 
 EventQueue Q;
@@ -200,6 +207,8 @@ void ResetChip(Stream& s) {
     s.keyed = 0;
     s.silent_run = 0;
 }
+
+bool ChipResting(const Stream& s) { return s.keyed == 0 && s.silent_run >= kChipRestSamples; }
 #else
 bool ApplyFm(Stream&, uint8_t, uint8_t) { return true; }
 void ResetChip(Stream&) {}
@@ -235,10 +244,10 @@ float GenerateOne(Stream& s) {
     }
     float chip = 0;
 #ifdef VANTREL_FM_CHIP
-    if (s.keyed != 0 || s.silent_run < kChipRestSamples) {
+    if (!ChipResting(s)) {
         int16_t out = s.core.Generate();
         chip = out;
-        s.silent_run = out == 0 ? s.silent_run + 1 : 0;
+        s.silent_run = ChipSilent(out) ? s.silent_run + 1 : 0;
     }
 #endif
     s.gen_time = next;
@@ -362,6 +371,14 @@ void Pull(int16_t* out, size_t frames) {
         return;
     }
     PullAt(out, frames, plat::Now());
+}
+
+bool ChipAtRest() {
+#ifdef VANTREL_FM_CHIP
+    return !g_stream || ChipResting(*g_stream);
+#else
+    return true;
+#endif
 }
 
 void Render(int16_t* out, size_t frames) {

@@ -51,5 +51,8 @@ void Pull(int16_t* out, size_t frames);
 void StartOffline(uint32_t rate, uint64_t t0);
 // Renders the next `frames` interleaved stereo frames offline.
 void Render(int16_t* out, size_t frames);
+// True while the chip's synthesis rests: every channel keyed off and every
+// release over, so that a screen at rest costs no synthesis.
+bool ChipAtRest();
 
 }  // namespace plat::audio

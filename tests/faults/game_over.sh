@@ -41,7 +41,7 @@ echo "ok: 1000 keys typed during the last shot"
 e2e_until 60 faults_game_over_shown || e2e_fail "no game-over screen"
 echo "ok: game-over screen"
 sleep 1
-echo "figure: cpu game over: $(faults_cpu "$E2E_PID" 10) %"
+faults_cpu_by_thread "$E2E_PID" 10 "cpu game over"
 echo "figure: vmhwm game over: $(faults_hwm "$E2E_PID") kB"
 faults_game_over_shown || e2e_fail "the typed keys ended the game-over screen"
 echo "ok: the game-over screen waits for a fresh key"

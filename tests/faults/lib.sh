@@ -21,6 +21,7 @@
 #   faults_alive WHEN           fails unless the game still runs
 #   faults_expect_end HOW [SEC] waits for the end: exit code 0, nothing printed
 #   faults_cpu PID SECONDS      CPU use in % of one core over SECONDS
+#   faults_cpu_by_thread PID SECONDS LABEL   the same, total and per thread
 #   faults_hwm PID              peak resident memory (VmHWM) in kB
 #   faults_audio_threads PID    how many SDL audio threads the process runs
 #   faults_blocks_exact         true when the picture is the surface in whole SCALE blocks
@@ -142,6 +143,31 @@ faults_cpu() {
   t1="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
   w1="$(date +%s%N)"
   awk -v t="$((t1 - t0))" -v hz="$hz" -v w="$((w1 - w0))" 'BEGIN { printf "%.2f\n", 100 * t / hz / (w / 1e9) }'
+}
+
+# "name ticks" for each thread of the process, from /proc/PID/task/*/stat.
+faults_thread_ticks() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    echo "$(tr ' ' '_' <"$t/comm") $(awk '{ print $14 + $15 }' "$t/stat" 2>/dev/null)"
+  done
+}
+
+# faults_cpu_by_thread PID SECONDS LABEL: like faults_cpu, as two "figure:"
+# lines: the total, and each thread's share (threads of one name summed).
+faults_cpu_by_thread() {
+  local pid="$1" seconds="$2" label="$3" before after hz w0 w1
+  hz="$(getconf CLK_TCK)"
+  before="$(faults_thread_ticks "$pid")"
+  w0="$(date +%s%N)"
+  sleep "$seconds"
+  after="$(faults_thread_ticks "$pid")"
+  w1="$(date +%s%N)"
+  awk -v hz="$hz" -v w="$((w1 - w0))" -v label="$label" '
+    FNR == NR { a[$1] += $2; next } { b[$1] += $2 }
+    END { for (k in b) { d = b[k] - a[k]; total += d; part = part sprintf(", %s %.2f", k, 100 * d / hz / (w / 1e9)) }
+      printf "figure: %s: %.2f %%\nfigure: %s by thread: %s\n", label, 100 * total / hz / (w / 1e9), label, substr(part, 3) }' \
+    <(echo "$before") <(echo "$after")
 }
 
 faults_hwm() {

@@ -48,7 +48,7 @@ echo "figure: shots to the prize: $shots"
 
 # The sweep: 32 tones of 2.5 s. Measured while it plays, then the window closed.
 sleep 2
-echo "figure: cpu prize sweep: $(faults_cpu "$E2E_PID" 10) %"
+faults_cpu_by_thread "$E2E_PID" 10 "cpu prize sweep"
 echo "figure: vmhwm prize: $(faults_hwm "$E2E_PID") kB"
 faults_prize_shown || e2e_fail "the prize screen went away during the sweep"
 xdotool key alt+F4

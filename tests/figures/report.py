@@ -99,23 +99,34 @@ cpu_lines = [
     "\"With sound\" is a PulseAudio null sink as a desktop's sound server gives it; "
     "\"no device\" is a machine without any sound device.", "",
     "| Screen | with sound | no device |", "|---|---|---|"]
-for label, key in (("title", "cpu title"), ("play loop, mouse still", "cpu play loop, mouse still")):
+for label, key in (("title", "cpu title"), ("play loop, mouse still", "cpu play loop, mouse still"),
+                   ("play loop after a shot has faded", "cpu play loop after a shot")):
     w = rest["pulse"].get("%s (pulse)" % key)
     wo = rest["none"].get("%s (none)" % key)
     cpu_lines.append("| %s | %s | %s |" % (label, w or "-", wo or "-"))
     for tag, value in (("with sound", w), ("no device", wo)):
         if value:
             row("CPU at rest: %s, %s" % (label, tag), value, "< 3 % of a core", verdict(number(value), 3.0))
-for label, value, why in (("prize screen, during the sweep", prize.get("cpu prize sweep"), "prize"),
-                          ("game over", over.get("cpu game over"), "game over")):
-    cpu_lines.append("| %s | %s | - |" % (label, value or "not reached in this run"))
-    if value:
-        row("CPU at rest: %s, with sound" % label, value, "< 3 % of a core", verdict(number(value), 3.0))
-threads = rest["pulse"].get("cpu play loop, mouse still (pulse) by thread")
-if threads:
-    cpu_lines += ["", "Per thread in the play loop with sound: %s (%% of a core). The game's own "
-                  "thread is the one named Vantrel; SDLAudio* renders the sound and hands it to the "
-                  "sound server." % threads]
+sweep = prize.get("cpu prize sweep")
+cpu_lines.append("| prize screen, during the sweep (its tones sound) | %s | - |" % (sweep or "not reached in this run"))
+if sweep:
+    row("CPU during the prize sweep, tones sounding, with sound", sweep, "- (not at rest)",
+        "the chip synthesises throughout; see Synthesis")
+gameover = over.get("cpu game over")
+cpu_lines.append("| game over | %s | - |" % (gameover or "not reached in this run"))
+if gameover:
+    row("CPU at rest: game over, with sound", gameover, "< 3 % of a core", verdict(number(gameover), 3.0))
+per_thread = [(where, value) for where, value in (
+    ("at the title", rest["pulse"].get("cpu title (pulse) by thread")),
+    ("in the play loop", rest["pulse"].get("cpu play loop, mouse still (pulse) by thread")),
+    ("in the play loop after a shot", rest["pulse"].get("cpu play loop after a shot (pulse) by thread")),
+    ("during the prize sweep", prize.get("cpu prize sweep by thread")),
+    ("at game over", over.get("cpu game over by thread"))) if value]
+if per_thread:
+    cpu_lines += ["", "Per thread, with sound (% of a core): " +
+                  "; ".join("%s %s" % (where, value) for where, value in per_thread) +
+                  ". The game's own thread is the one named Vantrel; SDLAudio* renders the sound "
+                  "and hands it to the sound server, which at rest is nearly all its work."]
 cpu_lines += ["", "The prize and game-over screens are reached by the two long runs "
               "(`tests/faults/prize.sh`, about seven minutes, and `tests/faults/game_over.sh`, about "
               "eight), which play the real game there in real time, one after the other, each on its own "
@@ -224,6 +235,9 @@ if "BM_AudioPathSecond" in sound:
     share = in_ms(sound["BM_AudioPathSecond"]) / 10
     row("Synthesis: the whole audio path, FM tone sounding", "%.2f %% of a core" % share,
         "<= 3 % of a core", verdict(share, 3.0))
+if "BM_AudioPathSecondAtRest" in sound:
+    share = in_ms(sound["BM_AudioPathSecondAtRest"]) / 10
+    row("Synthesis: the whole audio path, nothing sounding", "%.2f %% of a core" % share)
 graph = benches["graph"]
 for name, label, limit in (("BM_FloodFillSolid", "FloodFill of the whole screen, solid", 2.0),
                            ("BM_FloodFillHatched", "FloodFill of the whole screen, hatched", 2.0),
@@ -241,6 +255,7 @@ described = {
     "BM_OutTextXYGothic9": "`OutTextXY` of \"KORVATEN\" in Gothic at size 9",
     "BM_InnerPass": "one inner pass of the play loop (status line, both markers, strips)",
     "BM_AudioPathSecond": "one second of sound, whole path at 48 kHz with an FM tone",
+    "BM_AudioPathSecondAtRest": "the same with nothing sounding, the chip at rest",
     "BM_ChipCoreSecond": "one second of the chip's synthesis core alone (49716 samples)",
     "BM_SpeakerSecond": "one second of the speaker at 20223 Hz, with the conversion to 48 kHz",
     "BM_PresentFrame": "presenting a changed frame full screen (convert, scale, hand to X)",

@@ -131,6 +131,45 @@ TEST(AudioRender, KeyOffThenKeyOnAtOnceRestartsTheNote) {
     EXPECT_LE(vs_fresh, 0.002 * peak);
     EXPECT_GE(vs_held, 0.2 * peak);
 }
+
+// After a tone, the chip's synthesis rests once the release has faded (the
+// core's silent operators still put out -1 on half of each cycle), and
+// wakes for the next note. Checked at several pitches, as the shot's are.
+TEST(AudioRender, ChipRestsOnceAToneHasFadedAndWakesForTheNext) {
+    for (uint16_t hz : {uint16_t{500}, uint16_t{2000}, uint16_t{6243}}) {
+        PowerOn(true);
+        uint64_t t0 = testbe::Now();
+        plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
+        size_t rendered = 0;
+        std::vector<int16_t> out;
+        auto render_to = [&](uint64_t us) {  // the stream up to `us` after t0
+            size_t end = At(static_cast<double>(us));
+            out.resize(2 * end);
+            plat::audio::Render(out.data() + 2 * rendered, end - rendered);
+            rendered = end;
+        };
+        struct Step { uint64_t at_ms; bool at_rest; const char* what; };
+        PlayTone(hz);
+        plat::WaitFor(250 * kMs);
+        StopTone();
+        for (const Step& st : {Step{200, false, "sounding"}, Step{270, false, "releasing"},
+                               Step{1500, true, "faded"}}) {
+            render_to(st.at_ms * kMs);
+            EXPECT_EQ(plat::audio::ChipAtRest(), st.at_rest) << hz << " Hz, " << st.what;
+        }
+        std::vector<double> x = sig::Left(out);
+        EXPECT_EQ(sig::PeakAbs(x, At(1200 * kMs), x.size()), 0.0) << hz << " Hz: silent at rest";
+
+        plat::WaitFor(1500 * kMs - (testbe::Now() - t0));
+        PlayTone(hz);
+        render_to(1700 * kMs);
+        EXPECT_FALSE(plat::audio::ChipAtRest()) << hz << " Hz: the next note";
+        x = sig::Left(out);
+        EXPECT_GT(sig::PeakAbs(x, At(1550 * kMs), x.size()), 1000.0) << hz << " Hz: the next note heard";
+        StopTone();
+        plat::audio::Stop();
+    }
+}
 #endif
 
 TEST(AudioRender, ShotOnTheSpeakerIsExactInPitchOnsetAndLength) {
