@@ -3,11 +3,18 @@
 // to time-stamp, and the rest goes through unchanged.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "backend.h"
+
+// The steady clock in microseconds, for time stamps taken outside the platform.
+inline uint64_t SteadyMicros() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 class ForwardingBackend : public plat::Backend {
 public:

@@ -27,11 +27,6 @@ namespace {
 constexpr int kMoves = 60;
 constexpr int kMarkerRow = 459;  // the bottom marker's tip row
 
-uint64_t Micros() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 struct Shared {
     std::mutex m;
     int expect_tip = -1;      // tip column the next frame should show
@@ -48,7 +43,7 @@ public:
     using ForwardingBackend::ForwardingBackend;
     void Present(const plat::Frame& f) override {
         host_.Present(f);
-        uint64_t now = Micros();
+        uint64_t now = SteadyMicros();
         int tip = -1;
         for (int x = 0; x < plat::kWidth; ++x)
             if (f.pixels[kMarkerRow][x] == 15) { tip = x; break; }
@@ -76,10 +71,8 @@ public:
                         v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back());
         }
         std::fflush(stdout);
-        host_.Exit(code);
-        std::abort();  // the host's Exit never returns
+        ForwardingBackend::Exit(code);
     }
-
 };
 
 void Key(Display* d, KeySym k) {
@@ -104,7 +97,7 @@ void Player() {
         {
             std::lock_guard<std::mutex> lock(S.m);
             S.expect_tip = x + 19;
-            S.moved_at = Micros();
+            S.moved_at = SteadyMicros();
         }
         XTestFakeMotionEvent(d, DefaultScreen(d), x * scale + scale / 2, 250 * scale, 0);
         XFlush(d);

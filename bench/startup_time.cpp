@@ -27,11 +27,6 @@ namespace {
 // How long the child stays at the title before it ends itself.
 constexpr auto kAtTitle = std::chrono::seconds(3);
 
-uint64_t Micros() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 struct Stamps {
     std::mutex m;
     uint64_t start = 0;       // the parent's clock just before it started the child
@@ -69,16 +64,16 @@ public:
     bool OpenScreen() override {
         {
             std::lock_guard<std::mutex> lock(S.m);
-            S.asked = Micros();
+            S.asked = SteadyMicros();
         }
         bool ok = host_.OpenScreen();
         std::lock_guard<std::mutex> lock(S.m);
-        S.open = Micros();
+        S.open = SteadyMicros();
         return ok;
     }
     void Present(const plat::Frame& f) override {
         host_.Present(f);
-        uint64_t now = Micros();
+        uint64_t now = SteadyMicros();
         std::lock_guard<std::mutex> lock(S.m);
         if (S.first == 0) S.first = now;
         S.last = now;
@@ -94,15 +89,13 @@ public:
                         S.presents, PeakKb());
             std::fflush(stdout);
         }
-        host_.Exit(code);
-        std::abort();  // the host's Exit never returns
+        ForwardingBackend::Exit(code);
     }
-
 };
 
 // The parent: starts the child with its own clock reading and waits for it.
 int Parent(const char* self) {
-    std::string start = std::to_string(Micros());
+    std::string start = std::to_string(SteadyMicros());
     pid_t pid = fork();
     if (pid < 0) return 1;
     if (pid == 0) {
@@ -119,9 +112,9 @@ int Parent(const char* self) {
 int main(int argc, char** argv) {
     if (argc < 2) return Parent(argv[0]);
     S.start = std::strtoull(argv[1], nullptr, 10);
-    S.main = Micros();
+    S.main = SteadyMicros();
     plat::Backend& host = plat::HostBackend();
-    S.host = Micros();
+    S.host = SteadyMicros();
     static Timing timing(host);
     plat::Start(timing);
     std::thread([] {

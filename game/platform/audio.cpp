@@ -116,7 +116,7 @@ struct Stream {
     uint8_t wave[0x16] = {};  // E0h-F5h as written
     uint16_t keyed = 0;       // channels the core has keyed on
     uint16_t keyed_off_now = 0;
-    uint32_t silent_run = 0;  // chip samples in a row that were exactly 0
+    uint32_t silent_run = 0;  // chip samples in a row at the silent floor
 #endif
 };
 
