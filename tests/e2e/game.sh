@@ -9,17 +9,14 @@ game="$1"
 e2e_begin
 out="$E2E_TMP/out"
 
-# Pixels of colour RRGGBB inside the box X Y W H of a screenshot.
-count() { e2e_count_color "$@"; }
-
 # The title picture: the blue field with yellow, light red and grey text.
 expect_title() {
   local shot="$1" x="$2" y="$3" w="$4" h="$5" k="$6"
   local blue yellow red grey area=$((w * h))
-  blue="$(count "$shot" "$x" "$y" "$w" "$h" 0000AA)"
-  yellow="$(count "$shot" "$x" "$y" "$w" "$h" FFFF55)"
-  red="$(count "$shot" "$x" "$y" "$w" "$h" FF5555)"
-  grey="$(count "$shot" "$x" "$y" "$w" "$h" AAAAAA)"
+  blue="$(e2e_count_color "$shot" "$x" "$y" "$w" "$h" 0000AA)"
+  yellow="$(e2e_count_color "$shot" "$x" "$y" "$w" "$h" FFFF55)"
+  red="$(e2e_count_color "$shot" "$x" "$y" "$w" "$h" FF5555)"
+  grey="$(e2e_count_color "$shot" "$x" "$y" "$w" "$h" AAAAAA)"
   echo "title colours: blue $blue, yellow $yellow, light red $red, grey $grey of $area"
   [ "$((blue * 10))" -ge "$((area * 8))" ] || e2e_fail "the field is not blue"
   [ "$yellow" -ge "$((200 * k * k))" ] || e2e_fail "no yellow text"
@@ -72,8 +69,8 @@ e2e_start_x 1920x1080
 start_game 1920 1080
 e2e_shot "$E2E_TMP/title2.png"
 expect_title "$E2E_TMP/title2.png" 320 60 1280 960 2
-e2e_expect "left letterbox black" "$(count "$E2E_TMP/title2.png" 0 0 320 1080 000000)" $((320 * 1080))
-e2e_expect "top letterbox black" "$(count "$E2E_TMP/title2.png" 320 0 1280 60 000000)" $((1280 * 60))
+e2e_expect "left letterbox black" "$(e2e_count_color "$E2E_TMP/title2.png" 0 0 320 1080 000000)" $((320 * 1080))
+e2e_expect "top letterbox black" "$(e2e_count_color "$E2E_TMP/title2.png" 320 0 1280 60 000000)" $((1280 * 60))
 xdotool key alt+F4
 expect_end "closing the window"
 e2e_stop_x

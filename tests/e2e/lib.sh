@@ -27,7 +27,9 @@
 #   e2e_point X Y                    pointer over surface pixel (X, Y)
 #   e2e_fire AX AY                   aim box corner at (AX, AY), left button clicked
 #   e2e_field_pixels FILE            "X Y RRGGBB" of each play-field pixel not background
-#   e2e_counters FILE                pixel signatures of the two status counters
+#   e2e_target FILE                  "X Y" of a target pixel a shot hits, aim in bounds
+#   e2e_away FILE                    "X Y" of an aim point on plain field, far from the target
+#   e2e_counters FILE                "LASERS TARGETS": pixel signatures of the two counters
 #   e2e_start_pulse                  a private PulseAudio with a null sink "cap" that the
 #                                    game plays into; false if it does not start
 #   e2e_fail MESSAGE                 prints "FAIL: MESSAGE" and exits 1
@@ -307,9 +309,29 @@ e2e_field_pixels() {
       match($0, /#[0-9A-F]{6}/); print $1, $2 + 31, substr($0, RSTART + 1, 6) }'
 }
 
+# A pixel of the target that counts as a hit (not dark grey, light blue or
+# white), with its aim box corner inside the aim bounds, nearest the middle.
+e2e_target() {
+  e2e_field_pixels "$1" | awk '$3 != "555555" && $3 != "5555FF" && $3 != "FFFFFF" {
+      ax = $1 - 19; ay = $2 - 19
+      if (ax > 10 && ax < 570 && ay > 36 && ay < 410) { n++; x[n] = $1; y[n] = $2; sx += $1; sy += $2 } }
+    END { if (n == 0) exit 1; cx = sx / n; cy = sy / n; best = 1e9
+      for (i = 1; i <= n; i++) { d = (x[i] - cx) ^ 2 + (y[i] - cy) ^ 2; if (d < best) { best = d; bx = x[i]; by = y[i] } }
+      print bx, by }'
+}
+
+# An aim point in the field's quarter farthest from everything drawn on it.
+e2e_away() {
+  e2e_field_pixels "$1" | awk '{ sx += $1; sy += $2; n++ }
+    END { if (n == 0) { print 150, 130; exit } cx = sx / n; cy = sy / n
+      print (cx < 300 ? 450 : 150), (cy < 240 ? 330 : 130) }'
+}
+
 e2e_counters() {
-  convert "$1" -crop 40x8+420+12 +repage -depth 8 txt:- | md5sum | cut -c1-8
-  convert "$1" -crop 40x8+590+12 +repage -depth 8 txt:- | md5sum | cut -c1-8
+  local c
+  for c in 420 590; do
+    convert "$1" -crop "40x8+$c+12" +repage -depth 8 txt:- | md5sum | cut -c1-8
+  done | paste -sd ' '
 }
 
 # --- Sound as a desktop carries it -------------------------------------------

@@ -6,9 +6,7 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-e2e_begin
-faults_no_audio
-e2e_start_x 640x480
+faults_begin 640x480
 
 echo "== closed at the title"
 faults_start "$game"
@@ -17,7 +15,7 @@ faults_expect_end "closing at the title"
 
 echo "== closed during a shot"
 faults_start_play "$game"
-read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
+read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_fire $((ax - 19)) $((ay - 19))
 sleep 3
 e2e_surface_shot "$E2E_TMP/beams.png"

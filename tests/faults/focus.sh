@@ -8,9 +8,7 @@ set -uo pipefail
 here="$(dirname "$0")"
 source "$here/lib.sh"
 game="$1"
-e2e_begin
-faults_no_audio
-e2e_start_x 640x480
+faults_begin 640x480
 OTHER_PID=""
 trap '[ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null; e2e_cleanup' EXIT
 
@@ -18,7 +16,7 @@ active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ];
 grab() { python3 "$here/grab_probe.py"; }
 
 faults_start_play "$game"
-read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
+read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_point $((ax - 19)) $((ay - 19))
 sleep 0.5
 e2e_surface_shot "$E2E_TMP/before.png"

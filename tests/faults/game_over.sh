@@ -8,25 +8,22 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-e2e_begin
-faults_audio
-e2e_start_x 640x480
-
+faults_begin 640x480
 
 faults_start_play "$game"
-read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
+read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_point $((ax - 19)) $((ay - 19))
 sleep 0.5
 # Aimed at plain field, the first shot misses and leaves a crater there, so
 # every later shot into it misses too: all 30 shots take 15 s each.
 xdotool mousedown 1
-read -r lasers _ <<<"$(e2e_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
+read -r lasers _ <<<"$(e2e_counters "$E2E_TMP/play.png")"
 ended=0
 while [ "$ended" -lt 29 ]; do  # the status line changes as each shot ends
   sleep 1
   faults_alive "during shot $((ended + 1))"
   e2e_surface_shot "$E2E_TMP/wait.png"
-  read -r now _ <<<"$(e2e_counters "$E2E_TMP/wait.png" | tr '\n' ' ')"
+  read -r now _ <<<"$(e2e_counters "$E2E_TMP/wait.png")"
   if [ "$now" != "$lasers" ]; then
     ended=$((ended + 1))
     lasers="$now"

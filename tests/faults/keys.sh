@@ -7,16 +7,14 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-e2e_begin
-faults_no_audio
-e2e_start_x 640x480
+faults_begin 640x480
 
 # 1,000 keys: ten kinds, a hundred times over (no Esc, no Ctrl+Break).
 e2e_expect "keys to type" "${#FAULTS_KEYS[@]}" 1000
 
 faults_start_play "$game"
-read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
-read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
+read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play.png")"
+read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_fire $((ax - 19)) $((ay - 19))
 sleep 1
 typed=$(date +%s%N)
@@ -27,7 +25,7 @@ faults_alive "while the keys were typed"
 faults_wait_crater "$ax" "$ay" 60 || e2e_fail "the shot did not end"
 sleep 0.5
 e2e_surface_shot "$E2E_TMP/after.png"
-read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/after.png" | tr '\n' ' ')"
+read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/after.png")"
 e2e_expect "the shot cost a laser" "$([ "$after_lasers" != "$before_lasers" ] && echo yes)" yes
 e2e_expect "the targets unchanged" "$after_targets" "$before_targets"
 

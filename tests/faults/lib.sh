@@ -3,8 +3,9 @@
 # game, the surface as the screen shows it, aiming and firing, reading the
 # status line and markers off screenshots, and the process's CPU and memory.
 # Source it from a bash script (it sources tests/e2e/lib.sh, whose helpers for
-# the surface on the screen it uses), then call e2e_begin.
+# the surface on the screen it uses), then call faults_begin WxH.
 #
+#   faults_begin WxH            e2e_begin, faults_audio, then Xvfb + openbox of that size
 #   faults_no_audio             no PulseAudio, ALSA or JACK device can be opened
 #   faults_start GAME           runs GAME, waits for its window and title; sets WIN and
 #                               the surface's layout (E2E_SCALE, E2E_OX, E2E_OY)
@@ -12,16 +13,16 @@
 #                               screen's shot is in $E2E_TMP/play.png
 #   FAULTS_KEYS                 1,000 keys of ten kinds (letters, digits, keys without a
 #                               character, extended keys; no Esc, no Ctrl+Break)
-#   faults_target FILE          "X Y" of a target pixel a shot hits, aim in bounds
-#   faults_away FILE            "X Y" of an aim point on plain field, far from the target
 #   faults_tips FILE            "BX RY": bottom marker's tip column, right marker's tip row
-#   faults_wait_tips "BX RY" SEC   waits until the markers' tips read so; false after SEC
+#   faults_tips_are FILE "BX RY"   true when the markers' tips read so
+#   faults_wait_tips "BX RY" SEC   waits until they do; false after SEC
 #   faults_crater FILE X Y      true when a crater is drawn at (X, Y)
 #   faults_wait_crater X Y SEC  waits for the crater at (X, Y); false after SEC
+#   faults_wait_shot SEC CHECK [ARGS]   surface shots until CHECK SHOT ARGS holds
 #   faults_alive WHEN           fails unless the game still runs
 #   faults_expect_end HOW [SEC] waits for the end: exit code 0, nothing printed
-#   faults_cpu PID SECONDS      CPU use in % of one core over SECONDS
-#   faults_cpu_by_thread PID SECONDS LABEL   the same, total and per thread
+#   faults_cpu_by_thread PID SECONDS LABEL   CPU use in % of one core over SECONDS,
+#                               in all and per thread, as "figure:" lines
 #   faults_hwm PID              peak resident memory (VmHWM) in kB
 #   faults_audio_threads PID    how many SDL audio threads the process runs
 #   faults_blocks_exact         true when the picture is the surface in whole SCALE blocks
@@ -75,24 +76,6 @@ faults_start_play() {
   e2e_surface_shot "$E2E_TMP/play.png"
 }
 
-# A pixel of the target that counts as a hit (not dark grey, light blue or
-# white), with its aim box corner inside the aim bounds, nearest the middle.
-faults_target() {
-  e2e_field_pixels "$1" | awk '$3 != "555555" && $3 != "5555FF" && $3 != "FFFFFF" {
-      ax = $1 - 19; ay = $2 - 19
-      if (ax > 10 && ax < 570 && ay > 36 && ay < 410) { n++; x[n] = $1; y[n] = $2; sx += $1; sy += $2 } }
-    END { if (n == 0) exit 1; cx = sx / n; cy = sy / n; best = 1e9
-      for (i = 1; i <= n; i++) { d = (x[i] - cx) ^ 2 + (y[i] - cy) ^ 2; if (d < best) { best = d; bx = x[i]; by = y[i] } }
-      print bx, by }'
-}
-
-# An aim point in the field's quarter farthest from everything drawn on it.
-faults_away() {
-  e2e_field_pixels "$1" | awk '{ sx += $1; sy += $2; n++ }
-    END { if (n == 0) { print 150, 130; exit } cx = sx / n; cy = sy / n
-      print (cx < 300 ? 450 : 150), (cy < 240 ? 330 : 130) }'
-}
-
 # The markers' tips: the first white pixel of row 459 (bottom strip) and of
 # column 619 (right strip).
 faults_tips() {
@@ -109,16 +92,25 @@ faults_crater() {
     [ "$(e2e_count_color "$1" $(($2 - 10)) $(($3 - 10)) 21 21 5555FF)" -gt 10 ]
 }
 
-faults_wait_crater() {
-  local x="$1" y="$2" tries=$(($3 * 2))
+# faults_wait_shot SECONDS CHECK [ARGS...]: takes a surface shot every half
+# second, $E2E_TMP/polled.png, until `CHECK polled.png ARGS...` is true; false
+# after SECONDS.
+faults_wait_shot() {
+  local tries=$(($1 * 2)) check="$2"
+  shift 2
   while [ "$tries" -gt 0 ]; do
-    e2e_surface_shot "$E2E_TMP/crater.png"
-    faults_crater "$E2E_TMP/crater.png" "$x" "$y" && return 0
+    e2e_surface_shot "$E2E_TMP/polled.png"
+    "$check" "$E2E_TMP/polled.png" "$@" && return 0
     sleep 0.5
     tries=$((tries - 1))
   done
   return 1
 }
+
+faults_wait_crater() { faults_wait_shot "$3" faults_crater "$1" "$2"; }
+
+faults_tips_are() { [ "$(faults_tips "$1")" = "$2" ]; }
+faults_wait_tips() { faults_wait_shot "${2:-10}" faults_tips_are "$1"; }
 
 faults_alive() {
   kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended $1 ($(cat "$E2E_TMP/out.err"))"
@@ -132,19 +124,6 @@ faults_expect_end() {
   e2e_expect "standard error after $how" "$(cat "$E2E_TMP/out.err")" ""
 }
 
-# User plus system time of all the process's threads (fields 14 and 15 of
-# /proc/PID/stat, in clock ticks) against the wall clock.
-faults_cpu() {
-  local pid="$1" seconds="$2" t0 t1 w0 w1 hz
-  hz="$(getconf CLK_TCK)"
-  t0="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
-  w0="$(date +%s%N)"
-  sleep "$seconds"
-  t1="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")"
-  w1="$(date +%s%N)"
-  awk -v t="$((t1 - t0))" -v hz="$hz" -v w="$((w1 - w0))" 'BEGIN { printf "%.2f\n", 100 * t / hz / (w / 1e9) }'
-}
-
 # "name ticks" for each thread of the process, from /proc/PID/task/*/stat.
 faults_thread_ticks() {
   local t
@@ -153,8 +132,10 @@ faults_thread_ticks() {
   done
 }
 
-# faults_cpu_by_thread PID SECONDS LABEL: like faults_cpu, as two "figure:"
-# lines: the total, and each thread's share (threads of one name summed).
+# faults_cpu_by_thread PID SECONDS LABEL: user plus system time of the
+# process's threads (fields 14 and 15 of their stat, in clock ticks) against
+# the wall clock over SECONDS, as two "figure:" lines: the total, and each
+# thread's share (threads of one name summed).
 faults_cpu_by_thread() {
   local pid="$1" seconds="$2" label="$3" before after hz w0 w1
   hz="$(getconf CLK_TCK)"
@@ -188,18 +169,6 @@ faults_blocks_exact() {
     "$(convert "$E2E_TMP/picture.png" -sample 640x480 -sample "${w}x${h}" rgb:- | md5sum)" ]
 }
 
-# Waits until the markers' tips read "BX RY"; false after SECONDS.
-faults_wait_tips() {
-  local want="$1" tries=$((${2:-10} * 2))
-  while [ "$tries" -gt 0 ]; do
-    e2e_surface_shot "$E2E_TMP/tips.png"
-    [ "$(faults_tips "$E2E_TMP/tips.png")" = "$want" ] && return 0
-    sleep 0.5
-    tries=$((tries - 1))
-  done
-  return 1
-}
-
 # The sound as FAULTS_AUDIO asks: "pulse" for a PulseAudio null sink (as a
 # desktop has), anything else for no device at all.
 faults_audio() {
@@ -208,6 +177,14 @@ faults_audio() {
   else
     faults_no_audio
   fi
+}
+
+# The start of every run: the scratch folder and clean-up, the sound as
+# FAULTS_AUDIO asks, and a private X server of size WxH.
+faults_begin() {
+  e2e_begin
+  faults_audio
+  e2e_start_x "$1"
 }
 
 # True when the surface's background at (5, 100) is RRGGBB and the band of

@@ -6,17 +6,12 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-e2e_begin
-faults_no_audio
-e2e_start_x 640x480
+FAULTS_AUDIO=none faults_begin 640x480
 
-faults_start "$game"
+faults_start_play "$game"
 e2e_expect "audio threads without a device" "$(faults_audio_threads "$E2E_PID")" 0
-xdotool key a
-sleep 1
-e2e_surface_shot "$E2E_TMP/play.png"
-read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
-read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
+read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play.png")"
+read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 
 e2e_fire $((ax - 19)) $((ay - 19))
 fired=$(date +%s%N)
@@ -27,7 +22,7 @@ echo "shot ended after $took ms"
 e2e_expect "the shot took its 15 s" "$((took >= 14500))" 1
 sleep 0.5
 e2e_surface_shot "$E2E_TMP/after.png"
-read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/after.png" | tr '\n' ' ')"
+read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/after.png")"
 e2e_expect "the shot cost a laser" "$([ "$after_lasers" != "$before_lasers" ] && echo yes)" yes
 e2e_expect "a miss leaves the targets" "$after_targets" "$before_targets"
 e2e_expect "still no audio thread" "$(faults_audio_threads "$E2E_PID")" 0

@@ -8,14 +8,10 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-e2e_begin
-faults_no_audio
-e2e_start_x 1600x1200
+faults_begin 1600x1200
 
-faults_start "$game"
+faults_start_play "$game"
 e2e_expect "full screen at twice the size" "$E2E_SCALE $E2E_OX $E2E_OY" "2 160 120"
-xdotool key a
-sleep 1
 e2e_point 300 200
 faults_wait_tips "319 220" 10 || e2e_fail "markers do not follow the pointer"
 e2e_surface_shot "$E2E_TMP/start.png"

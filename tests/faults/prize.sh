@@ -8,20 +8,16 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-e2e_begin
-faults_audio
-e2e_start_x 640x480
+faults_begin 640x480
 
-faults_start "$game"
-xdotool key a
-sleep 1
+faults_start_play "$game"
 shots=0
 hits=0
 while ! faults_prize_shown; do
   [ "$shots" -lt 40 ] || e2e_fail "no prize after $shots shots ($hits hits)"
   e2e_surface_shot "$E2E_TMP/play.png"
-  read -r lasers targets <<<"$(e2e_counters "$E2E_TMP/play.png" | tr '\n' ' ')"
-  read -r tx ty <<<"$(faults_target "$E2E_TMP/play.png")" || e2e_fail "no target to aim at"
+  read -r lasers targets <<<"$(e2e_counters "$E2E_TMP/play.png")"
+  read -r tx ty <<<"$(e2e_target "$E2E_TMP/play.png")" || e2e_fail "no target to aim at"
   e2e_fire $((tx - 19)) $((ty - 19))
   shots=$((shots + 1))
   # The shot is over when the status line shows one laser less, or when the
@@ -32,7 +28,7 @@ while ! faults_prize_shown; do
     faults_alive "during shot $shots"
     faults_prize_shown && break
     e2e_surface_shot "$E2E_TMP/wait.png"
-    read -r now_lasers now_targets <<<"$(e2e_counters "$E2E_TMP/wait.png" | tr '\n' ' ')"
+    read -r now_lasers now_targets <<<"$(e2e_counters "$E2E_TMP/wait.png")"
     if [ "$now_lasers" != "$lasers" ]; then
       [ "$now_targets" != "$targets" ] && hits=$((hits + 1))
       break

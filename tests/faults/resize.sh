@@ -7,16 +7,11 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 game="$1"
-e2e_begin
-faults_no_audio
-e2e_start_x 1600x1200
+faults_begin 1600x1200
 
-faults_start "$game"
+faults_start_play "$game"
 e2e_expect "full screen at twice the size" "$E2E_SCALE $E2E_OX $E2E_OY" "2 160 120"
-xdotool key a
-sleep 1
-e2e_surface_shot "$E2E_TMP/play.png"
-read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
+read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_point $((ax - 19)) $((ay - 19))
 sleep 0.5
 faults_blocks_exact || e2e_fail "full-screen picture not exact"
@@ -58,7 +53,7 @@ e2e_expect "field unchanged but the crater" \
 # The game goes on: the markers follow the pointer in the resized window.
 e2e_point 200 150
 faults_wait_tips "219 170" 10 ||
-  e2e_fail "markers do not follow the pointer: $(faults_tips "$E2E_TMP/tips.png")"
+  e2e_fail "markers do not follow the pointer: $(faults_tips "$E2E_TMP/polled.png")"
 echo "ok: markers follow the pointer"
 xdotool key Escape
 faults_expect_end Esc

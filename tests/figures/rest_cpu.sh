@@ -8,9 +8,7 @@ set -uo pipefail
 source "$(dirname "$0")/../faults/lib.sh"
 game="$1"
 seconds="${REST_SECONDS:-10}"
-e2e_begin
-faults_audio
-e2e_start_x 640x480
+faults_begin 640x480
 tag="${FAULTS_AUDIO:-none}"
 
 faults_start "$game"
@@ -26,7 +24,7 @@ echo "figure: audio threads ($tag): $(faults_audio_threads "$E2E_PID")"
 # Once a shot has sounded and its last tone has faded, the screen is at rest
 # again: the sound's cost must fall back to what it was before any tone.
 e2e_surface_shot "$E2E_TMP/play.png"
-read -r ax ay <<<"$(faults_away "$E2E_TMP/play.png")"
+read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_fire $((ax - 19)) $((ay - 19))
 faults_wait_crater "$ax" "$ay" 40 || e2e_fail "the shot did not end"
 sleep 2

@@ -8,7 +8,5 @@ source "$(dirname "$0")/../faults/lib.sh"
 size="$1"
 export FAULTS_AUDIO="$2"
 shift 2
-e2e_begin
-faults_audio
-e2e_start_x "$size"
+faults_begin "$size"
 "$@"

@@ -31,17 +31,11 @@ sleep 1
 # The target: its pixels that a shot hits (not dark grey hubs, not hatch gaps),
 # with the aim box's corner inside the aim bounds; the one nearest its middle.
 e2e_surface_shot "$E2E_TMP/play1.png"
-e2e_field_pixels "$E2E_TMP/play1.png" >"$E2E_TMP/target1"
-[ -s "$E2E_TMP/target1" ] || e2e_fail "no target on the field"
-read -r tx ty <<<"$(awk '$3 != "555555" && $3 != "5555FF" && $3 != "FFFFFF" {
-    ax = $1 - 19; ay = $2 - 19
-    if (ax > 10 && ax < 570 && ay > 36 && ay < 410) { n++; x[n] = $1; y[n] = $2; sx += $1; sy += $2 } }
-  END { if (n == 0) exit; cx = sx / n; cy = sy / n; best = 1e9
-    for (i = 1; i <= n; i++) { d = (x[i] - cx) ^ 2 + (y[i] - cy) ^ 2; if (d < best) { best = d; bx = x[i]; by = y[i] } }
-    print bx, by }' "$E2E_TMP/target1")"
+[ -n "$(e2e_field_pixels "$E2E_TMP/play1.png")" ] || e2e_fail "no target on the field"
+read -r tx ty <<<"$(e2e_target "$E2E_TMP/play1.png")"
 [ -n "${tx:-}" ] || e2e_fail "target out of the aim's reach"
 echo "target pixel at $tx $ty"
-read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play1.png" | tr '\n' ' ')"
+read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play1.png")"
 
 # Hit: 15 s of beams, then the blast for 6.4 s, then a new target.
 e2e_fire $(( tx - 19 )) $(( ty - 19 ))
@@ -56,19 +50,18 @@ e2e_field_pixels "$E2E_TMP/play2.png" >"$E2E_TMP/target2"
 near_old=$(awk -v x="$tx" -v y="$ty" '($1 - x) ^ 2 + ($2 - y) ^ 2 < 400' "$E2E_TMP/target2" | wc -l)
 e2e_expect "hit target cleared away" "$near_old" 0
 e2e_expect "new target drawn" "$(( $(wc -l <"$E2E_TMP/target2") > 20 ))" 1
-read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/play2.png" | tr '\n' ' ')"
+read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/play2.png")"
 e2e_expect "lasers counter changed" "$([ "$after_lasers" != "$before_lasers" ] && echo yes)" yes
 e2e_expect "targets counter changed" "$([ "$after_targets" != "$before_targets" ] && echo yes)" yes
 
 # Miss: aim at plain background far from the new target; a crater stays.
-read -r nx ny <<<"$(awk '{ sx += $1; sy += $2; n++ } END { print int(sx / n), int(sy / n) }' "$E2E_TMP/target2")"
-mx=$(( nx < 300 ? 450 : 150 )); my=$(( ny < 220 ? 330 : 130 ))
+read -r mx my <<<"$(e2e_away "$E2E_TMP/play2.png")"
 e2e_fire $(( mx - 19 )) $(( my - 19 ))
 sleep 16
 e2e_surface_shot "$E2E_TMP/play3.png"
 e2e_expect "crater at the aim point" "$(e2e_pixel "$E2E_TMP/play3.png" "$mx" "$my")" "#555555"
 e2e_expect "crater rim" "$(( $(e2e_count_color "$E2E_TMP/play3.png" $(( mx - 10 )) $(( my - 10 )) 21 21 5555FF) > 10 ))" 1
-read -r miss_lasers miss_targets <<<"$(e2e_counters "$E2E_TMP/play3.png" | tr '\n' ' ')"
+read -r miss_lasers miss_targets <<<"$(e2e_counters "$E2E_TMP/play3.png")"
 e2e_expect "a miss costs a laser" "$([ "$miss_lasers" != "$after_lasers" ] && echo yes)" yes
 e2e_expect "a miss leaves the targets" "$miss_targets" "$after_targets"
 
