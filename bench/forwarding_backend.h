@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "backend.h"
+#include "platform/core/backend.h"
 
 // The steady clock in microseconds, for time stamps taken outside the platform.
 inline uint64_t SteadyMicros() {
@@ -19,14 +19,15 @@ inline uint64_t SteadyMicros() {
 class ForwardingBackend : public plat::Backend {
 public:
     explicit ForwardingBackend(plat::Backend& host) : host_(host) {}
-    const char* Name() const override { return host_.Name(); }
     uint64_t Now() override { return host_.Now(); }
     void Pump() override { host_.Pump(); }
-    void WaitUntil(uint64_t deadline, bool wake_on_input) override { host_.WaitUntil(deadline, wake_on_input); }
+    void WaitEvent(uint64_t deadline) override { host_.WaitEvent(deadline); }
     bool OpenScreen() override { return host_.OpenScreen(); }
     void CloseScreen() override { host_.CloseScreen(); }
     void Present(const plat::Frame& frame) override { host_.Present(frame); }
     uint64_t FrameInterval() const override { return host_.FrameInterval(); }
+    void OpenAudio() override { host_.OpenAudio(); }
+    void CloseAudio() override { host_.CloseAudio(); }
     bool HasPointer() override { return host_.HasPointer(); }
     void WarpPointer(int x, int y) override { host_.WarpPointer(x, y); }
     uint32_t TimeOfDay() override { return host_.TimeOfDay(); }

@@ -4,17 +4,17 @@
 
 #include "game_state.h"
 #include "play_loop.h"
-#include "test_backend.h"
+#include "platform/backends/test/test_backend.h"
 #include "vantrel.h"
 
 namespace {
 
 // Runs start-up to the play loop's door: title left by a key, markers saved.
 void StartGame() {
-    testbe::Fresh({.record_ports = false});
+    plat::test::Fresh({.record_ports = false});
     ResetGameState();
-    testbe::KeyTap(testbe::kMs, testbe::kA);  // after the title has emptied the buffer
-    testbe::RunUntilHalt(StartUp);
+    plat::test::KeyTap(plat::test::kMs, plat::test::kA);  // after the title has emptied the buffer
+    plat::test::RunUntilHalt(StartUp);
 }
 
 void BM_InnerPass(benchmark::State& state) {

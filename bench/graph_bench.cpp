@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "graph.h"
-#include "surface.h"
-#include "test_backend.h"
+#include "platform/graphics/graph.h"
+#include "platform/core/surface.h"
+#include "platform/backends/test/test_backend.h"
 
 namespace {
 
 void EnterGraphics() {
-    testbe::Fresh();
+    plat::test::Fresh();
     int16_t driver = Detect, mode = 0;
     InitGraph(driver, mode, "");
 }

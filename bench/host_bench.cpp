@@ -3,10 +3,11 @@
 // pointer move reaches the mouse driver.
 #include <benchmark/benchmark.h>
 
-#include "host.h"
-#include "mouse_driver.h"
-#include "platform.h"
-#include "surface.h"
+#include "platform/backends/core/host.h"
+#include "platform/hub/mouse_driver.h"
+#include "platform/core/machine.h"
+#include "platform/hub/platform.h"
+#include "platform/core/surface.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "fm_sound.h"
+#include "sound/fm_sound.h"
 #include "forwarding_backend.h"
-#include "host.h"
-#include "platform.h"
+#include "platform/backends/core/host.h"
+#include "platform/hub/platform.h"
 #include "vantrel.h"
 
 namespace {
@@ -34,7 +34,7 @@ struct Shared {
     std::vector<double> latencies_ms;
     std::atomic<bool> done{false};
 };
-Shared S;
+Shared g_shared;
 
 // The host back end, with every present time-stamped and checked for the
 // marker position that the last move asked for.
@@ -47,17 +47,17 @@ public:
         int tip = -1;
         for (int x = 0; x < plat::kWidth; ++x)
             if (f.pixels[kMarkerRow][x] == 15) { tip = x; break; }
-        std::lock_guard<std::mutex> lock(S.m);
-        if (S.expect_tip >= 0 && tip == S.expect_tip) {
-            S.latencies_ms.push_back(static_cast<double>(now - S.moved_at) / 1000.0);
-            S.expect_tip = -1;
+        std::lock_guard<std::mutex> lock(g_shared.m);
+        if (g_shared.expect_tip >= 0 && tip == g_shared.expect_tip) {
+            g_shared.latencies_ms.push_back(static_cast<double>(now - g_shared.moved_at) / 1000.0);
+            g_shared.expect_tip = -1;
         }
     }
     [[noreturn]] void Exit(int code) override {
         std::vector<double> v;
         {
-            std::lock_guard<std::mutex> lock(S.m);
-            v = S.latencies_ms;
+            std::lock_guard<std::mutex> lock(g_shared.m);
+            v = g_shared.latencies_ms;
         }
         std::sort(v.begin(), v.end());
         if (v.empty()) {
@@ -95,9 +95,9 @@ void Player() {
     for (int i = 0; i < kMoves; ++i) {
         int x = 100 + (i % 2) * 300 + i;  // inside the aim bounds
         {
-            std::lock_guard<std::mutex> lock(S.m);
-            S.expect_tip = x + 19;
-            S.moved_at = SteadyMicros();
+            std::lock_guard<std::mutex> lock(g_shared.m);
+            g_shared.expect_tip = x + 19;
+            g_shared.moved_at = SteadyMicros();
         }
         XTestFakeMotionEvent(d, DefaultScreen(d), x * scale + scale / 2, 250 * scale, 0);
         XFlush(d);

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
-#include "audio.h"
-#include "audio_dsp.h"
-#include "fm_sound.h"
-#include "test_backend.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_dsp.h"
+#include "sound/fm_sound.h"
+#include "platform/backends/test/test_backend.h"
 #ifdef VANTREL_FM_CHIP
-#include "opl_core.h"
+#include "platform/audio/opl_core.h"
 #endif
 
 namespace {
@@ -22,10 +22,10 @@ constexpr uint32_t kRate = 48000;
 // nothing, after a second to let the chip come to rest): the time per
 // iteration in ms, divided by 10, is the share of a core in percent.
 void PathSecond(benchmark::State& state, uint16_t hz) {
-    testbe::Fresh({.record_ports = false});
+    plat::test::Fresh({.record_ports = false});
     plat::audio::Reset();
     FmInit();
-    plat::audio::StartOffline(kRate, testbe::Now());
+    plat::audio::StartOffline(kRate, plat::test::Now());
     std::vector<int16_t> frames(2 * kRate);
     if (hz != 0) PlayTone(hz);
     else plat::audio::Render(frames.data(), kRate);
@@ -66,7 +66,7 @@ BENCHMARK(BM_ChipCoreSecond)->Unit(benchmark::kMillisecond);
 void BM_SpeakerSecond(benchmark::State& state) {
     plat::audio::SpeakerMixer mixer(3100.0f);
     plat::audio::Resampler rs(kRate);
-    plat::speaker::State s;
+    plat::audio::SpeakerState s;
     s.gate = s.data = true;
     s.mode = 3;
     s.divisor = 59;

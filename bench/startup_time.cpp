@@ -16,10 +16,10 @@
 #include <string>
 #include <thread>
 
-#include "fm_sound.h"
+#include "sound/fm_sound.h"
 #include "forwarding_backend.h"
-#include "host.h"
-#include "platform.h"
+#include "platform/backends/core/host.h"
+#include "platform/hub/platform.h"
 #include "vantrel.h"
 
 namespace {
@@ -38,9 +38,9 @@ struct Stamps {
     uint64_t last = 0;        // the last present before the end
     int presents = 0;
 };
-Stamps S;
+Stamps g_stamps;
 
-double Ms(uint64_t t) { return t ? static_cast<double>(t - S.start) / 1000.0 : -1.0; }
+double Ms(uint64_t t) { return t ? static_cast<double>(t - g_stamps.start) / 1000.0 : -1.0; }
 
 // The child's peak resident memory, from /proc/self/status.
 long PeakKb() {
@@ -63,30 +63,30 @@ public:
     using ForwardingBackend::ForwardingBackend;
     bool OpenScreen() override {
         {
-            std::lock_guard<std::mutex> lock(S.m);
-            S.asked = SteadyMicros();
+            std::lock_guard<std::mutex> lock(g_stamps.m);
+            g_stamps.asked = SteadyMicros();
         }
         bool ok = host_.OpenScreen();
-        std::lock_guard<std::mutex> lock(S.m);
-        S.open = SteadyMicros();
+        std::lock_guard<std::mutex> lock(g_stamps.m);
+        g_stamps.open = SteadyMicros();
         return ok;
     }
     void Present(const plat::Frame& f) override {
         host_.Present(f);
         uint64_t now = SteadyMicros();
-        std::lock_guard<std::mutex> lock(S.m);
-        if (S.first == 0) S.first = now;
-        S.last = now;
-        ++S.presents;
+        std::lock_guard<std::mutex> lock(g_stamps.m);
+        if (g_stamps.first == 0) g_stamps.first = now;
+        g_stamps.last = now;
+        ++g_stamps.presents;
     }
     [[noreturn]] void Exit(int code) override {
         {
-            std::lock_guard<std::mutex> lock(S.m);
+            std::lock_guard<std::mutex> lock(g_stamps.m);
             std::printf("start-up: main %.1f ms, back end made %.1f ms, screen asked %.1f ms, "
                         "screen open %.1f ms, first frame presented %.1f ms, "
                         "title complete %.1f ms (%d presents), VmHWM %ld kB\n",
-                        Ms(S.main), Ms(S.host), Ms(S.asked), Ms(S.open), Ms(S.first), Ms(S.last),
-                        S.presents, PeakKb());
+                        Ms(g_stamps.main), Ms(g_stamps.host), Ms(g_stamps.asked), Ms(g_stamps.open), Ms(g_stamps.first), Ms(g_stamps.last),
+                        g_stamps.presents, PeakKb());
             std::fflush(stdout);
         }
         ForwardingBackend::Exit(code);
@@ -111,10 +111,10 @@ int Parent(const char* self) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Parent(argv[0]);
-    S.start = std::strtoull(argv[1], nullptr, 10);
-    S.main = SteadyMicros();
+    g_stamps.start = std::strtoull(argv[1], nullptr, 10);
+    g_stamps.main = SteadyMicros();
     plat::Backend& host = plat::HostBackend();
-    S.host = SteadyMicros();
+    g_stamps.host = SteadyMicros();
     static Timing timing(host);
     plat::Start(timing);
     std::thread([] {

@@ -1,14 +1,14 @@
 // text_bench.cpp - cost of drawing the title screen's largest text.
 #include <benchmark/benchmark.h>
 
-#include "graph.h"
-#include "surface.h"
-#include "test_backend.h"
+#include "platform/graphics/graph.h"
+#include "platform/core/surface.h"
+#include "platform/backends/test/test_backend.h"
 
 namespace {
 
 void BM_OutTextXYGothic9(benchmark::State& state) {
-    testbe::Fresh();
+    plat::test::Fresh();
     int16_t driver = Detect, mode = 0;
     InitGraph(driver, mode, "");
     SetColor(14);

@@ -10,10 +10,10 @@
 #include <iterator>
 #include <vector>
 
-#include "audio.h"
-#include "platform.h"
-#include "ports.h"
-#include "test_backend.h"
+#include "platform/audio/audio.h"
+#include "platform/hub/platform.h"
+#include "platform/hub/ports.h"
+#include "platform/backends/test/test_backend.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ struct Run {
             case 6: Render(); break;
             case 7: plat::WaitFor(PickSpan(in)); break;
             case 8:  // the host clock runs on while the game draws: game time lags, then catches up
-                testbe::Current().now_ += PickSpan(in);
+                plat::test::Current().now_ += PickSpan(in);
                 break;
             case 9: plat::HostKey(in.ConsumeIntegral<uint8_t>(), in.ConsumeBool()); break;
             case 10:  // the output opened again at another rate, from the devices' present state
@@ -121,12 +121,12 @@ struct Run {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    testbe::Fresh({.record_ports = false});
+    plat::test::Fresh({.record_ports = false});
     FuzzedDataProvider in(data, size);
     plat::audio::StartOffline(PickRate(in), plat::GameTime());
     Run run{in, {}};
     // Nothing these devices do ends the program: a Halt here is a fault.
-    const int code = testbe::RunUntilHalt([&] {
+    const int code = plat::test::RunUntilHalt([&] {
         for (int ops = 0; ops < kMaxOps && in.remaining_bytes() > 0; ++ops) run.Step();
     });
     if (code != -1) std::abort();

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "graph.h"
-#include "surface.h"
-#include "test_backend.h"
+#include "platform/graphics/graph.h"
+#include "platform/core/surface.h"
+#include "platform/backends/test/test_backend.h"
 
 namespace {
 
@@ -98,10 +98,10 @@ void Run(FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    testbe::Fresh({.record_ports = false});
+    plat::test::Fresh({.record_ports = false});
     FuzzedDataProvider in(data, size);
-    const int code = testbe::RunUntilHalt([&] { Run(in); });
-    if (code != -1 && (code != 1 || testbe::Output() != "BGI Error: Graphics not initialized (use InitGraph)\n"))
+    const int code = plat::test::RunUntilHalt([&] { Run(in); });
+    if (code != -1 && (code != 1 || plat::test::Output() != "BGI Error: Graphics not initialized (use InitGraph)\n"))
         std::abort();
     CheckSurface();
     return 0;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "game_state.h"
-#include "game_util.h"
-#include "graph.h"
-#include "runtime.h"
+#include "input/game_util.h"
+#include "platform/graphics/graph.h"
+#include "platform/hub/runtime.h"
 #include "targets.h"
 
 void DrawBlast(int16_t cx, int16_t cy, int16_t size, int16_t colour) {

@@ -3,12 +3,12 @@
 #include "play_loop.h"
 
 #include "game_state.h"
-#include "game_util.h"
-#include "graph.h"
+#include "input/game_util.h"
+#include "platform/graphics/graph.h"
 #include "laser.h"
-#include "mouse_io.h"
-#include "ports.h"
-#include "runtime.h"
+#include "input/mouse_io.h"
+#include "platform/hub/ports.h"
+#include "platform/hub/runtime.h"
 #include "screens.h"
 #include "targets.h"
 

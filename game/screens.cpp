@@ -3,10 +3,10 @@
 #include "screens.h"
 
 #include "game_state.h"
-#include "game_util.h"
-#include "graph.h"
-#include "mouse_io.h"
-#include "runtime.h"
+#include "input/game_util.h"
+#include "platform/graphics/graph.h"
+#include "input/mouse_io.h"
+#include "platform/hub/runtime.h"
 #include "targets.h"
 
 void ShowTitle() {

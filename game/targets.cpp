@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "graph.h"
+#include "platform/graphics/graph.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // game_util.cpp - the unit GameUtil.
-#include "game_util.h"
+#include "input/game_util.h"
 
-#include "fm_sound.h"
-#include "graph.h"
-#include "runtime.h"
+#include "sound/fm_sound.h"
+#include "platform/graphics/graph.h"
+#include "platform/hub/runtime.h"
 
 void Wait(uint16_t n) {
     // The game's unit is 25 ms; the product is a 16-bit word, so large counts wrap.

@@ -1,9 +1,9 @@
 // mouse_io.cpp - the unit MouseIo over interrupt 33h. Each query is its own
 // driver call, so the play loop's x, keyboard and y readings are separate samples.
-#include "mouse_io.h"
+#include "input/mouse_io.h"
 
-#include "mouse_driver.h"
-#include "runtime.h"
+#include "platform/hub/mouse_driver.h"
+#include "platform/hub/runtime.h"
 
 void MouseReset() {
     MouseRegs r;

@@ -1,10 +1,10 @@
 // fm_sound.cpp - the unit FmSound: the chip's register protocol (paced by
 // status reads), its detection by timer 1, and the one-tone output that
 // picks the chip or the PC speaker.
-#include "fm_sound.h"
+#include "sound/fm_sound.h"
 
-#include "ports.h"
-#include "runtime.h"
+#include "platform/hub/ports.h"
+#include "platform/hub/runtime.h"
 
 const FmPortPair FmPorts = {0x388, 0x389};
 bool FmPresent = false;

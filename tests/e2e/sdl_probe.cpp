@@ -20,14 +20,15 @@
 #include <cstring>
 #include <string>
 
-#include "graph.h"
-#include "host.h"
-#include "keyboard.h"
-#include "mouse_driver.h"
-#include "platform.h"
-#include "ports.h"
-#include "runtime.h"
-#include "surface.h"
+#include "platform/graphics/graph.h"
+#include "platform/backends/core/host.h"
+#include "platform/devices/keyboard.h"
+#include "platform/hub/mouse_driver.h"
+#include "platform/core/machine.h"
+#include "platform/hub/platform.h"
+#include "platform/hub/ports.h"
+#include "platform/hub/runtime.h"
+#include "platform/core/surface.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 
 #include <cstdlib>
 
-#include "fm_sound.h"
+#include "sound/fm_sound.h"
 #include "game_state.h"
-#include "graph.h"
-#include "platform.h"
-#include "surface.h"
+#include "platform/graphics/graph.h"
+#include "platform/hub/platform.h"
+#include "platform/core/surface.h"
 #include "vantrel.h"
 
 namespace gt {
 
-void Restart(testbe::Options options) {
-    testbe::Fresh(options);
+void Restart(plat::test::Options options) {
+    plat::test::Fresh(options);
     ResetGameState();
     // Without the sound unit's start-up every tone goes to the speaker, whose
     // port writes the tests read back.
@@ -35,7 +35,7 @@ void EnterGraphics() {
 }
 
 int RunGame() {
-    return testbe::RunUntilHalt([] { VantrelMain(); });
+    return plat::test::RunUntilHalt([] { VantrelMain(); });
 }
 
 int Pixel(int x, int y) { return plat::Screen().pixels[y][x]; }
@@ -49,7 +49,7 @@ std::vector<SpeakerEvent> SpeakerEvents(uint64_t from) {
     std::vector<SpeakerEvent> events;
     bool low_pending = false;
     uint8_t low = 0;
-    for (const plat::PortAccess& a : testbe::Ports()) {
+    for (const plat::PortAccess& a : plat::test::Ports()) {
         if (!a.write) continue;
         if (a.port == 0x42) {
             if (!low_pending) {
@@ -104,7 +104,7 @@ std::pair<int, int> MissSpot() {
 }
 
 void Player::Start(uint64_t at) {
-    testbe::At(at, [this] { Tick(); });
+    plat::test::At(at, [this] { Tick(); });
 }
 
 bool Player::OnScreen() const {
@@ -113,8 +113,8 @@ bool Player::OnScreen() const {
 }
 
 void Player::Tick() {
-    uint64_t now = testbe::Now();
-    testbe::At(now + 50 * kMs, [this] { Tick(); });
+    uint64_t now = plat::test::Now();
+    plat::test::At(now + 50 * kMs, [this] { Tick(); });
     if (each_tick) each_tick();
     if (waiting_) {
         if (LasersLeft == lasers_at_click_ - 1) {
@@ -130,7 +130,7 @@ void Player::Tick() {
             parked_ = true;
         }
         if (now >= last_key_ + 3 * kSec) {
-            testbe::KeyTap(now, testbe::kA);
+            plat::test::KeyTap(now, plat::test::kA);
             last_key_ = now;
         }
         return;
@@ -146,7 +146,7 @@ void Player::Tick() {
     if (ax < 0) {
         ADD_FAILURE() << "no spot to aim at for shot " << next_ << " (target kind " << TargetKind << " at "
                       << TargetX << ", " << TargetY << ")";
-        testbe::KeyDown(now, testbe::kEsc);
+        plat::test::KeyDown(now, plat::test::kEsc);
         finished_ = true;
         plan_.resize(next_);
         return;
@@ -154,7 +154,7 @@ void Player::Tick() {
     plat::HostPointer(ax, ay);
     parked_ = false;
     // Pressed well after the move, so the pass that sees the button has read the new position.
-    testbe::Click(now + 100 * kMs, 0, 50 * kMs);
+    plat::test::Click(now + 100 * kMs, 0, 50 * kMs);
     waiting_ = true;
     lasers_at_click_ = LasersLeft;
     clicked_at_ = now;

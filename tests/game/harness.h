@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "test_backend.h"
+#include "platform/backends/test/test_backend.h"
 
 namespace gt {
 
-using testbe::kMs;
+using plat::test::kMs;
 constexpr uint64_t kSec = 1000 * kMs;
 
 // Power-on machine on the test back end, game state all zero, tones on the speaker.
-void Restart(testbe::Options options = {});
+void Restart(plat::test::Options options = {});
 // Graphics mode with the play field's blue background, as start-up leaves it.
 void EnterGraphics();
 // Runs the main program after the sound unit's start-up; returns the exit code.

@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "game_state.h"
-#include "graph.h"
-#include "graph_internal.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_layer.h"
 #include "harness.h"
 #include "laser.h"
 #include "targets.h"
-#include "surface.h"
+#include "platform/core/surface.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST_F(LaserTest, BoltsFollowTheWorkedExample) {
     auto on_screen = [](int x, int y) { return x >= 0 && x < 640 && y >= 0 && y < 480; };
     for (const Step& st : kSteps) {
         uint64_t shown = (10 - st.s) * 1500 * kMs;
-        testbe::At(shown + 1400 * kMs, [st, on_screen] {
+        plat::test::At(shown + 1400 * kMs, [st, on_screen] {
             SCOPED_TRACE(testing::Message() << "step " << st.s);
             const int ends[][2] = {{st.rx1, st.ry1}, {st.rx2, st.ry2}, {st.lx1, st.ly1}, {st.lx2, st.ly2}};
             for (const auto& e : ends) {
@@ -54,7 +54,7 @@ TEST_F(LaserTest, BoltsFollowTheWorkedExample) {
                 EXPECT_EQ(gt::Pixel(e[0], e[1]), 12) << e[0] << ", " << e[1];
             }
         });
-        testbe::At(shown + 1500 * kMs + 1, [st, on_screen] {
+        plat::test::At(shown + 1500 * kMs + 1, [st, on_screen] {
             if (on_screen(st.rx2, st.ry2)) {
                 EXPECT_EQ(gt::Pixel(st.rx2, st.ry2), 0) << "step " << st.s << " erased";
             }
@@ -103,7 +103,7 @@ TEST_F(LaserTest, HitRuleOverAllSixteenColours) {
         PutPixel(319, 219, c);
         FireLaser();
         bool hit = c != 0 && c != 8 && c != 9;
-        EXPECT_EQ(testbe::Now(), (hit ? 600 + 255 : 600) * 25 * kMs);
+        EXPECT_EQ(plat::test::Now(), (hit ? 600 + 255 : 600) * 25 * kMs);
         EXPECT_EQ(NewTarget, hit ? 1 : 0);
         EXPECT_EQ(ShotHit, hit ? 1 : 0);
         EXPECT_EQ(TargetsLeft, hit ? 4 : 5);
@@ -170,10 +170,10 @@ TEST_F(LaserTest, RedrawsTheTargetAndLeavesTheDrawingState) {
     FireLaser();  // on the helicopter's body: a hit
     EXPECT_EQ(ShotHit, 1);
     EXPECT_EQ(gt::Pixel(319, 219), 6);  // body brown again over the crater
-    EXPECT_EQ(gfx::G.write_mode, CopyPut);
-    EXPECT_EQ(gfx::G.line_thickness, NormWidth);
-    EXPECT_EQ(gfx::G.fill_pattern, EmptyFill);
-    EXPECT_EQ(gfx::G.fill_color, 1);
+    EXPECT_EQ(plat::gfx::CurrentSettings().write_mode, CopyPut);
+    EXPECT_EQ(plat::gfx::CurrentSettings().line_thickness, NormWidth);
+    EXPECT_EQ(plat::gfx::CurrentSettings().fill_pattern, EmptyFill);
+    EXPECT_EQ(plat::gfx::CurrentSettings().fill_color, 1);
     EXPECT_EQ(GetColor(), 11);  // the last colour the picture set
 }
 
@@ -187,8 +187,8 @@ TEST(DrawBlast, StarReachesTwiceItsSizeAndIsFilled) {
     EXPECT_EQ(gt::Pixel(320 + 21, 240), 0);  // beyond the notch at (+1, 0) x size
     EXPECT_EQ(gt::Pixel(320, 240 - 11), 0);
     EXPECT_EQ(GetColor(), 5);
-    EXPECT_EQ(gfx::G.fill_pattern, SolidFill);
-    EXPECT_EQ(gfx::G.fill_color, 5);
+    EXPECT_EQ(plat::gfx::CurrentSettings().fill_pattern, SolidFill);
+    EXPECT_EQ(plat::gfx::CurrentSettings().fill_color, 5);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "game_state.h"
-#include "graph.h"
+#include "platform/graphics/graph.h"
 #include "harness.h"
-#include "platform.h"
-#include "runtime.h"
+#include "platform/hub/platform.h"
+#include "platform/hub/runtime.h"
 
 namespace {
 
@@ -20,21 +20,21 @@ class PlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gt::Restart();
-        testbe::KeyTap(1 * kSec, testbe::kA);  // leaves the title
+        plat::test::KeyTap(1 * kSec, plat::test::kA);  // leaves the title
     }
     // Ends the run with Esc at `t`; expects exit code 0, nothing printed, text mode back.
     static void EndWithEscAt(uint64_t t) {
-        testbe::KeyDown(t, testbe::kEsc);
+        plat::test::KeyDown(t, plat::test::kEsc);
         EXPECT_EQ(gt::RunGame(), 0);
-        EXPECT_EQ(testbe::Output(), "");
-        EXPECT_FALSE(testbe::Current().screen_open_);
+        EXPECT_EQ(plat::test::Output(), "");
+        EXPECT_FALSE(plat::test::Current().screen_open_);
     }
 };
 
 // The first status line shows the aim point of the centred mouse; the markers
 // are copied so that their tips point at it.
 TEST_F(PlayTest, FirstPassShowsTheCentredAim) {
-    testbe::At(2 * kSec, [] {
+    plat::test::At(2 * kSec, [] {
         EXPECT_EQ(AimXText, "339");
         EXPECT_EQ(AimYText, "259");
         EXPECT_EQ(gt::Pixel(339, 459), 15);
@@ -69,8 +69,8 @@ TEST_F(PlayTest, AimBoundsAtTheirEdges) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         SetUp();
-        testbe::PointerAt(2 * kSec, c.x, c.y);
-        testbe::At(3 * kSec, [c] {
+        plat::test::PointerAt(2 * kSec, c.x, c.y);
+        plat::test::At(3 * kSec, [c] {
             EXPECT_EQ(AimX, c.x);
             EXPECT_EQ(AimY, c.y);
             if (c.accepted) {
@@ -98,22 +98,22 @@ TEST_F(PlayTest, ButtonValuesAndTheShot) {
     for (Case c : {Case{1, true}, Case{2, false}, Case{3, false}, Case{5, false}}) {
         SCOPED_TRACE(testing::Message() << "buttons " << c.bits);
         SetUp();
-        testbe::At(1500 * kMs, [] {
+        plat::test::At(1500 * kMs, [] {
             auto [ax, ay] = gt::MissSpot();
             plat::HostPointer(ax, ay);
         });
         for (uint8_t b = 0; b < 3; ++b) {
             if (c.bits & (1u << b)) {
-                testbe::ButtonDown(2 * kSec, b);
-                testbe::ButtonUp(2100 * kMs, b);
+                plat::test::ButtonDown(2 * kSec, b);
+                plat::test::ButtonUp(2100 * kMs, b);
             }
         }
         int16_t target_x = 0, target_y = 0;
-        testbe::At(1900 * kMs, [&] {
+        plat::test::At(1900 * kMs, [&] {
             target_x = TargetX;
             target_y = TargetY;
         });
-        testbe::At(19 * kSec, [&, c] {
+        plat::test::At(19 * kSec, [&, c] {
             EXPECT_EQ(LasersLeft, c.fires ? 29 : 30);
             EXPECT_EQ(TargetsLeft, 15);
             EXPECT_EQ(NewTarget, 0);
@@ -136,21 +136,21 @@ TEST_F(PlayTest, EscapeEndsPlayWhenSeenByTheMouseReading) {
     };
     const Case kCases[] = {
         {"inside the bounds", [] {}, 5 * kSec},
-        {"outside the bounds", [] { testbe::PointerAt(2 * kSec, 5, 5); }, 5 * kSec},
-        {"another key first", [] { testbe::KeyTap(2 * kSec, testbe::kSpace); }, 5 * kSec},
-        {"held from the title", [] { testbe::KeyDown(500 * kMs, testbe::kEsc); }, 500 * kMs},
-        {"tapped on the title", [] { testbe::KeyTap(500 * kMs, testbe::kEsc, 0); }, 5 * kSec},
+        {"outside the bounds", [] { plat::test::PointerAt(2 * kSec, 5, 5); }, 5 * kSec},
+        {"another key first", [] { plat::test::KeyTap(2 * kSec, plat::test::kSpace); }, 5 * kSec},
+        {"held from the title", [] { plat::test::KeyDown(500 * kMs, plat::test::kEsc); }, 500 * kMs},
+        {"tapped on the title", [] { plat::test::KeyTap(500 * kMs, plat::test::kEsc, 0); }, 5 * kSec},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         gt::Restart();
-        if (std::string(c.name).find("title") == std::string::npos) testbe::KeyTap(1 * kSec, testbe::kA);
+        if (std::string(c.name).find("title") == std::string::npos) plat::test::KeyTap(1 * kSec, plat::test::kA);
         c.script();
-        testbe::KeyDown(5 * kSec, testbe::kEsc);
+        plat::test::KeyDown(5 * kSec, plat::test::kEsc);
         EXPECT_EQ(gt::RunGame(), 0);
-        EXPECT_EQ(testbe::Now(), c.ends_at);
-        EXPECT_EQ(testbe::Output(), "");
-        EXPECT_FALSE(testbe::Current().screen_open_);
+        EXPECT_EQ(plat::test::Now(), c.ends_at);
+        EXPECT_EQ(plat::test::Output(), "");
+        EXPECT_FALSE(plat::test::Current().screen_open_);
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(PlayTest, AWonGameLeadsToThePrizeAndPrizeGames) {
     player.done = [&] {
         EXPECT_EQ(LasersLeft, 30);
         EXPECT_EQ(TargetsLeft, 20);
-        testbe::KeyDown(testbe::Now(), testbe::kEsc);
+        plat::test::KeyDown(plat::test::Now(), plat::test::kEsc);
     };
     player.Start(0);
     EXPECT_EQ(gt::RunGame(), 0);
@@ -241,7 +241,7 @@ TEST_F(PlayTest, ALostGameGoesThroughGameOverBackToTheTitle) {
         EXPECT_EQ(TargetsLeft, 15);
         EXPECT_EQ(NewTarget, 0);
         EXPECT_EQ(GetBkColor(), 1);
-        testbe::KeyDown(testbe::Now(), testbe::kEsc);
+        plat::test::KeyDown(plat::test::Now(), plat::test::kEsc);
     };
     player.Start(0);
     EXPECT_EQ(gt::RunGame(), 0);

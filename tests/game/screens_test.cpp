@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "game_state.h"
-#include "graph.h"
-#include "graph_internal.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_layer.h"
 #include "harness.h"
-#include "mouse_io.h"
-#include "runtime.h"
+#include "input/mouse_io.h"
+#include "platform/hub/runtime.h"
 #include "screens.h"
 
 namespace {
@@ -49,30 +49,30 @@ TEST_F(ScreensTest, TitleIsLeftByTheRightButtonAloneOrAKey) {
         uint64_t leaves_at;
     };
     const Case kCases[] = {
-        {"right button", [] { testbe::ButtonDown(1 * kSec, 1); }, 1 * kSec},
-        {"left button", [] { testbe::ButtonDown(1 * kSec, 0); testbe::KeyTap(5 * kSec, testbe::kA); }, 5 * kSec},
+        {"right button", [] { plat::test::ButtonDown(1 * kSec, 1); }, 1 * kSec},
+        {"left button", [] { plat::test::ButtonDown(1 * kSec, 0); plat::test::KeyTap(5 * kSec, plat::test::kA); }, 5 * kSec},
         {"left and right",
          [] {
-             testbe::ButtonDown(1 * kSec, 0);
-             testbe::ButtonDown(1 * kSec, 1);
-             testbe::KeyTap(5 * kSec, testbe::kA);
+             plat::test::ButtonDown(1 * kSec, 0);
+             plat::test::ButtonDown(1 * kSec, 1);
+             plat::test::KeyTap(5 * kSec, plat::test::kA);
          },
          5 * kSec},
         {"a key before the screen",
          [] {
-             testbe::KeyTap(0, testbe::kA, kMs);
+             plat::test::KeyTap(0, plat::test::kA, kMs);
              Delay(10);  // the key is in the buffer before the screen begins
-             testbe::KeyTap(3 * kSec, testbe::kSpace);
+             plat::test::KeyTap(3 * kSec, plat::test::kSpace);
          },
          3 * kSec},
-        {"Esc", [] { testbe::KeyTap(2 * kSec, testbe::kEsc); }, 2 * kSec},
+        {"Esc", [] { plat::test::KeyTap(2 * kSec, plat::test::kEsc); }, 2 * kSec},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         SetUp();
         c.script();
         ShowTitle();
-        EXPECT_EQ(testbe::Now(), c.leaves_at);
+        EXPECT_EQ(plat::test::Now(), c.leaves_at);
         EXPECT_EQ(LasersLeft, 30);
         EXPECT_EQ(TargetsLeft, 15);
         EXPECT_EQ(NewTarget, 0);
@@ -84,18 +84,18 @@ TEST_F(ScreensTest, TitleIsLeftByTheRightButtonAloneOrAKey) {
         EXPECT_LE(TargetKind, 4);
         EXPECT_EQ(GetBkColor(), 1);
         EXPECT_TRUE(OnlyTheTargetIsDrawn());
-        EXPECT_EQ(gfx::G.text_font, DefaultFont);
+        EXPECT_EQ(plat::gfx::CurrentSettings().text_font, DefaultFont);
     }
 }
 
 TEST_F(ScreensTest, TitleShowsItsTextsOnBlue) {
-    testbe::At(1 * kSec, [] {
+    plat::test::At(1 * kSec, [] {
         EXPECT_EQ(GetBkColor(), 1);
         EXPECT_GT(CountColour(14), 0);  // KORVATEN, DUSKA
         EXPECT_GT(CountColour(12), 0);  // Tralvenix presents
         EXPECT_GT(CountColour(7), 0);   // CONTROLS: mouse
     });
-    testbe::KeyTap(2 * kSec, testbe::kSpace);
+    plat::test::KeyTap(2 * kSec, plat::test::kSpace);
     ShowTitle();
 }
 
@@ -105,23 +105,23 @@ TEST_F(ScreensTest, PrizeSweepsThirtyTwoTonesAndWaitsForAKeyAfterIt) {
     AimX = 300;
     TargetsLeft = 0;
     LasersLeft = 7;
-    testbe::At(1 * kSec, [] {
+    plat::test::At(1 * kSec, [] {
         EXPECT_EQ(GetBkColor(), 9);
         EXPECT_GT(CountColour(14), 0);  // THE PRIZE GAME !
     });
-    testbe::KeyTap(40 * kSec, testbe::kA);
-    testbe::Click(81 * kSec, 1);
-    testbe::Click(82 * kSec, 0);
-    testbe::At(83 * kSec, [] { EXPECT_EQ(AimX, 5); });
-    testbe::KeyTap(85 * kSec, testbe::kSpace);
+    plat::test::KeyTap(40 * kSec, plat::test::kA);
+    plat::test::Click(81 * kSec, 1);
+    plat::test::Click(82 * kSec, 0);
+    plat::test::At(83 * kSec, [] { EXPECT_EQ(AimX, 5); });
+    plat::test::KeyTap(85 * kSec, plat::test::kSpace);
     ShowPrize();
-    EXPECT_EQ(testbe::Now(), 85 * kSec);
+    EXPECT_EQ(plat::test::Now(), 85 * kSec);
     EXPECT_EQ(AimX, 5);
     EXPECT_EQ(TargetsLeft, 20);
     EXPECT_EQ(LasersLeft, 30);
     EXPECT_EQ(GetBkColor(), 1);
     EXPECT_EQ(CountColour(0), 640 * 480);
-    EXPECT_EQ(gfx::G.text_font, DefaultFont);
+    EXPECT_EQ(plat::gfx::CurrentSettings().text_font, DefaultFont);
 
     auto ev = gt::SpeakerEvents();
     ASSERT_EQ(ev.size(), 64u);
@@ -138,23 +138,23 @@ TEST_F(ScreensTest, PrizeSweepsThirtyTwoTonesAndWaitsForAKeyAfterIt) {
 TEST_F(ScreensTest, GameOverWaitsForANewKeyThenShowsTheTitle) {
     LasersLeft = 0;
     TargetsLeft = 3;
-    testbe::KeyTap(0, testbe::kA, kMs);
+    plat::test::KeyTap(0, plat::test::kA, kMs);
     Delay(10);
-    testbe::At(500 * kMs, [] {
+    plat::test::At(500 * kMs, [] {
         EXPECT_EQ(GetBkColor(), 0);
         EXPECT_GT(CountColour(13), 0);  // the GAME OVER line
         EXPECT_EQ(LasersLeft, 0);
     });
-    testbe::Click(600 * kMs, 1);
-    testbe::KeyTap(1 * kSec, testbe::kSpace);
-    testbe::At(1500 * kMs, [] {
+    plat::test::Click(600 * kMs, 1);
+    plat::test::KeyTap(1 * kSec, plat::test::kSpace);
+    plat::test::At(1500 * kMs, [] {
         EXPECT_EQ(GetBkColor(), 1);
         EXPECT_GT(CountColour(14), 0);  // the title
         EXPECT_EQ(LasersLeft, 0);
     });
-    testbe::KeyTap(2 * kSec, testbe::kA);
+    plat::test::KeyTap(2 * kSec, plat::test::kA);
     ShowGameOver();
-    EXPECT_EQ(testbe::Now(), 2 * kSec);
+    EXPECT_EQ(plat::test::Now(), 2 * kSec);
     EXPECT_EQ(LasersLeft, 30);
     EXPECT_EQ(TargetsLeft, 15);
     EXPECT_TRUE(OnlyTheTargetIsDrawn());

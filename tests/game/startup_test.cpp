@@ -6,10 +6,10 @@
 #include <string>
 
 #include "game_state.h"
-#include "graph.h"
-#include "graph_internal.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_layer.h"
 #include "harness.h"
-#include "surface.h"
+#include "platform/core/surface.h"
 #include "vantrel.h"
 
 namespace {
@@ -50,10 +50,10 @@ TEST_F(StartUpTest, AFailedRegistrationReportsItsLabelAndHalts) {
         f.proc->magic[0] = saved;
         EXPECT_EQ(code, 1);
         std::string message = f.font ? "Invalid font file ()" : "Invalid device driver file ()";
-        EXPECT_EQ(testbe::Output(), std::string(f.label) + ": " + message + "\n");
-        EXPECT_EQ(gfx::G.registered_drivers, drivers);
-        EXPECT_EQ(gfx::G.registered_fonts, fonts);
-        EXPECT_FALSE(testbe::Current().screen_open_);
+        EXPECT_EQ(plat::test::Output(), std::string(f.label) + ": " + message + "\n");
+        EXPECT_EQ(plat::gfx::CurrentSettings().registered_drivers, drivers);
+        EXPECT_EQ(plat::gfx::CurrentSettings().registered_fonts, fonts);
+        EXPECT_FALSE(plat::test::Current().screen_open_);
     }
 }
 
@@ -61,12 +61,12 @@ TEST_F(StartUpTest, AFailedRegistrationReportsItsLabelAndHalts) {
 // the new game's first target left on the graphics screen.
 TEST_F(StartUpTest, WithoutAMouseTheTitleIsShownThenTheProgramHalts) {
     gt::Restart({.pointer = false});
-    testbe::ButtonDown(500 * kMs, 1);  // no device: buttons read 0, so only a key counts
-    testbe::KeyTap(1 * kSec, testbe::kA);
+    plat::test::ButtonDown(500 * kMs, 1);  // no device: buttons read 0, so only a key counts
+    plat::test::KeyTap(1 * kSec, plat::test::kA);
     EXPECT_EQ(gt::RunGame(), 1);
-    EXPECT_EQ(testbe::Now(), 1 * kSec);
-    EXPECT_EQ(testbe::Output(), "Mouse not present ! Program halted.\n");
-    EXPECT_TRUE(testbe::Current().screen_open_);
+    EXPECT_EQ(plat::test::Now(), 1 * kSec);
+    EXPECT_EQ(plat::test::Output(), "Mouse not present ! Program halted.\n");
+    EXPECT_TRUE(plat::test::Current().screen_open_);
     EXPECT_EQ(LasersLeft, 30);
     EXPECT_EQ(AimX, 0);  // halted before step 8
 }
@@ -74,13 +74,13 @@ TEST_F(StartUpTest, WithoutAMouseTheTitleIsShownThenTheProgramHalts) {
 TEST_F(StartUpTest, WithoutADisplayTheTitlesFirstDrawingHalts) {
     gt::Restart({.display = false});
     EXPECT_EQ(gt::RunGame(), 1);
-    EXPECT_EQ(testbe::Output(), "BGI Error: Graphics not initialized (use InitGraph)\n");
+    EXPECT_EQ(plat::test::Output(), "BGI Error: Graphics not initialized (use InitGraph)\n");
     EXPECT_EQ(LasersLeft, 0);
 }
 
 TEST_F(StartUpTest, LeavesTheStateThePlayLoopBeginsWith) {
-    testbe::KeyTap(1 * kSec, testbe::kA);
-    ASSERT_EQ(testbe::RunUntilHalt(StartUp), -1);
+    plat::test::KeyTap(1 * kSec, plat::test::kA);
+    ASSERT_EQ(plat::test::RunUntilHalt(StartUp), -1);
     EXPECT_EQ(GraphDriver, VGA);
     EXPECT_EQ(GraphMode, VGAHi);
     EXPECT_EQ(AimX, 320);
@@ -115,8 +115,8 @@ TEST_F(StartUpTest, LeavesTheStateThePlayLoopBeginsWith) {
 // Each saved image covers exactly its box and holds the marker with its tip
 // where the play loop expects it.
 TEST_F(StartUpTest, SavesTheMarkersAsImagesOfTheirBoxes) {
-    testbe::KeyTap(1 * kSec, testbe::kA);
-    ASSERT_EQ(testbe::RunUntilHalt(StartUp), -1);
+    plat::test::KeyTap(1 * kSec, plat::test::kA);
+    ASSERT_EQ(plat::test::RunUntilHalt(StartUp), -1);
     struct Image {
         const void* image;
         int width, height, tip_col, tip_row, tip_dx, tip_dy;  // (dx, dy): from the tip into the background

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "graph.h"
+#include "platform/graphics/graph.h"
 #include "harness.h"
 #include "targets.h"
 

@@ -1,11 +1,11 @@
 // util_test.cpp - the units GameUtil and MouseIo.
 #include <gtest/gtest.h>
 
-#include "game_util.h"
-#include "graph.h"
+#include "input/game_util.h"
+#include "platform/graphics/graph.h"
 #include "harness.h"
-#include "mouse_io.h"
-#include "runtime.h"
+#include "input/mouse_io.h"
+#include "platform/hub/runtime.h"
 
 namespace {
 
@@ -22,26 +22,26 @@ TEST_F(UtilTest, WaitIsTwentyFiveMillisecondsAUnitInSixteenBits) {
         uint64_t ms;
     };
     for (Case c : {Case{0, 0}, Case{1, 25}, Case{100, 2500}, Case{2621, 65525}, Case{2622, 14}}) {
-        uint64_t start = testbe::Now();
+        uint64_t start = plat::test::Now();
         Wait(c.units);
-        EXPECT_EQ(testbe::Now() - start, c.ms * kMs) << "Wait(" << c.units << ")";
+        EXPECT_EQ(plat::test::Now() - start, c.ms * kMs) << "Wait(" << c.units << ")";
     }
 }
 
 TEST_F(UtilTest, FlushKeysOnAnEmptyBufferReturnsAtOnce) {
     FlushKeys();
-    EXPECT_EQ(testbe::Now(), 0u);
+    EXPECT_EQ(plat::test::Now(), 0u);
     EXPECT_FALSE(KeyPressed());
 }
 
 TEST_F(UtilTest, WaitKeyDiscardsWaitingKeysAndLeavesTheNewOne) {
-    testbe::KeyTap(10 * kMs, testbe::kSpace, kMs);
-    testbe::KeyTap(20 * kMs, testbe::kF1, kMs);  // extended: two bytes in the buffer
+    plat::test::KeyTap(10 * kMs, plat::test::kSpace, kMs);
+    plat::test::KeyTap(20 * kMs, plat::test::kF1, kMs);  // extended: two bytes in the buffer
     Delay(100);
     ASSERT_TRUE(KeyPressed());
-    testbe::KeyTap(500 * kMs, testbe::kA, kMs);
+    plat::test::KeyTap(500 * kMs, plat::test::kA, kMs);
     WaitKey();
-    EXPECT_EQ(testbe::Now(), 500 * kMs);
+    EXPECT_EQ(plat::test::Now(), 500 * kMs);
     ASSERT_TRUE(KeyPressed());
     EXPECT_EQ(ReadKey(), 'a');
     EXPECT_FALSE(KeyPressed());
@@ -86,9 +86,9 @@ TEST_F(UtilTest, MouseButtonsReportsTheHeldBitsWhole) {
     MouseReset();
     for (int bits : {1, 2, 3, 5, 0}) {
         for (uint8_t b = 0; b < 3; ++b) {
-            uint64_t t = testbe::Now() + 100 * kMs;
-            if (bits & (1u << b)) testbe::ButtonDown(t, b);
-            else testbe::ButtonUp(t, b);
+            uint64_t t = plat::test::Now() + 100 * kMs;
+            if (bits & (1u << b)) plat::test::ButtonDown(t, b);
+            else plat::test::ButtonUp(t, b);
         }
         Delay(200);
         EXPECT_EQ(MouseButtons(), bits);
@@ -96,20 +96,20 @@ TEST_F(UtilTest, MouseButtonsReportsTheHeldBitsWhole) {
 }
 
 TEST_F(UtilTest, MouseResetCentresThePointerAndEachQuerySamplesAnew) {
-    testbe::PointerAt(10 * kMs, 5, 6);
+    plat::test::PointerAt(10 * kMs, 5, 6);
     Delay(20);
     MouseReset();
     EXPECT_EQ(MouseX(), 320);
     EXPECT_EQ(MouseY(), 240);
-    testbe::PointerAt(testbe::Now(), 100, 200);
+    plat::test::PointerAt(plat::test::Now(), 100, 200);
     EXPECT_EQ(MouseX(), 100);
     EXPECT_EQ(MouseY(), 200);
 }
 
 TEST_F(UtilTest, MouseResetWithoutAMouseHalts) {
     gt::Restart({.pointer = false});
-    EXPECT_EQ(testbe::RunUntilHalt(MouseReset), 1);
-    EXPECT_EQ(testbe::Output(), "Mouse not present ! Program halted.\n");
+    EXPECT_EQ(plat::test::RunUntilHalt(MouseReset), 1);
+    EXPECT_EQ(plat::test::Output(), "Mouse not present ! Program halted.\n");
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "graph_support.h"
-#include "runtime.h"
+#include "platform/hub/runtime.h"
 
 namespace {
 
 using graphtest::EnterGraphics;
 
 TEST(GraphMode, InitGraphDetectsVgaAndStartsFromTheDefaults) {
-    testbe::Fresh();
+    plat::test::Fresh();
     plat::Screen().pixels[10][10] = 7;
     int16_t driver = Detect, mode = 0;
     InitGraph(driver, mode, "");
@@ -19,7 +19,7 @@ TEST(GraphMode, InitGraphDetectsVgaAndStartsFromTheDefaults) {
     EXPECT_EQ(mode, VGAHi);
     EXPECT_EQ(GraphResult(), grOk);
     EXPECT_TRUE(plat::Screen().visible);
-    EXPECT_TRUE(testbe::Current().screen_open_);
+    EXPECT_TRUE(plat::test::Current().screen_open_);
     EXPECT_EQ(plat::Screen().pixels[10][10], 0);
     EXPECT_EQ(GetColor(), 15);
     EXPECT_EQ(GetBkColor(), 0);
@@ -35,7 +35,7 @@ TEST(GraphMode, InitGraphDetectsVgaAndStartsFromTheDefaults) {
 }
 
 TEST(GraphMode, NoDisplayLeavesGraphicsOffAndTheFirstDrawingHalts) {
-    testbe::Fresh({.display = false});
+    plat::test::Fresh({.display = false});
     int16_t driver = Detect, mode = 0;
     InitGraph(driver, mode, "");
     EXPECT_EQ(GraphResult(), grNotDetected);
@@ -52,10 +52,10 @@ TEST(GraphMode, NoDisplayLeavesGraphicsOffAndTheFirstDrawingHalts) {
         [] { Ellipse(5, 5, 0, 360, 2, 1); }, [] { GetX(); },
     };
     for (size_t i = 0; i < std::size(ops); ++i) {
-        testbe::Fresh({.display = false});
+        plat::test::Fresh({.display = false});
         InitGraph(driver, mode, "");
-        EXPECT_EQ(testbe::RunUntilHalt(ops[i]), 1) << "operation " << i;
-        EXPECT_EQ(testbe::Output(), "BGI Error: Graphics not initialized (use InitGraph)\n") << "operation " << i;
+        EXPECT_EQ(plat::test::RunUntilHalt(ops[i]), 1) << "operation " << i;
+        EXPECT_EQ(plat::test::Output(), "BGI Error: Graphics not initialized (use InitGraph)\n") << "operation " << i;
     }
 }
 
@@ -63,18 +63,18 @@ TEST(GraphMode, CloseGraphEndsGraphicsMode) {
     EnterGraphics();
     CloseGraph();
     EXPECT_FALSE(plat::Screen().visible);
-    EXPECT_FALSE(testbe::Current().screen_open_);
-    EXPECT_EQ(testbe::RunUntilHalt([] { PutPixel(0, 0, 1); }), 1);
+    EXPECT_FALSE(plat::test::Current().screen_open_);
+    EXPECT_EQ(plat::test::RunUntilHalt([] { PutPixel(0, 0, 1); }), 1);
 }
 
 TEST(GraphRegistration, LinkedDriversAndFontsRegisterWithoutGraphicsMode) {
-    testbe::Fresh();
+    plat::test::Fresh();
     for (BgiLinked* d : {&CGADriverProc, &EGAVGADriverProc, &HercDriverProc, &ATTDriverProc, &PC3270DriverProc})
         EXPECT_GE(RegisterBGIdriver(d), 0);
     for (BgiLinked* f : {&GothicFontProc, &SansSerifFontProc, &SmallFontProc, &TriplexFontProc})
         EXPECT_GE(RegisterBGIfont(f), 0);
     EXPECT_EQ(GraphResult(), grOk);
-    EXPECT_EQ(testbe::Output(), "");
+    EXPECT_EQ(plat::test::Output(), "");
 }
 
 TEST(GraphRegistration, DamagedHeadersAreRefusedWithTheirMessage) {
@@ -92,7 +92,7 @@ TEST(GraphRegistration, DamagedHeadersAreRefusedWithTheirMessage) {
         {{"BGIDRV", 2}, true, grInvalidFont, "Invalid font file ()"},
     };
     for (const Case& c : cases) {
-        testbe::Fresh();
+        plat::test::Fresh();
         BgiLinked copy = c.linked;
         const int r = c.font ? RegisterBGIfont(&copy) : RegisterBGIdriver(&copy);
         EXPECT_LT(r, 0) << c.linked.magic;
@@ -100,13 +100,13 @@ TEST(GraphRegistration, DamagedHeadersAreRefusedWithTheirMessage) {
         EXPECT_EQ(code, c.code) << c.linked.magic;
         EXPECT_EQ(GraphErrorMsg(code), c.message);
     }
-    testbe::Fresh();
+    plat::test::Fresh();
     EXPECT_LT(RegisterBGIdriver(nullptr), 0);
     EXPECT_LT(RegisterBGIfont(nullptr), 0);
 }
 
 TEST(GraphRegistration, ErrorTexts) {
-    testbe::Fresh();
+    plat::test::Fresh();
     EXPECT_EQ(GraphErrorMsg(grOk), "No error");
     EXPECT_EQ(GraphErrorMsg(grNoInitGraph), "Graphics not initialized (use InitGraph)");
     EXPECT_EQ(GraphErrorMsg(grNotDetected), "Graphics hardware not detected");

@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "graph.h"
-#include "surface.h"
-#include "test_backend.h"
+#include "platform/graphics/graph.h"
+#include "platform/core/surface.h"
+#include "platform/backends/test/test_backend.h"
 
 namespace graphtest {
 
@@ -20,7 +20,7 @@ using Pixel = std::tuple<int, int, int>;  // x, y, colour
 
 // Starts a fresh platform and enters graphics mode.
 inline void EnterGraphics() {
-    testbe::Fresh();
+    plat::test::Fresh();
     int16_t driver = Detect, mode = 0;
     InitGraph(driver, mode, "");
     ASSERT_EQ(GraphResult(), grOk);

@@ -1,14 +1,15 @@
 // hub_test.cpp - the platform's game time, idle polling and presenting policy.
 #include <gtest/gtest.h>
 
-#include "graph.h"
-#include "platform.h"
-#include "runtime.h"
-#include "test_backend.h"
+#include "platform/graphics/graph.h"
+#include "platform/core/machine.h"
+#include "platform/hub/platform.h"
+#include "platform/hub/runtime.h"
+#include "platform/backends/test/test_backend.h"
 
 namespace {
 
-using testbe::kMs;
+using plat::test::kMs;
 
 void EnterGraphics() {
     int16_t driver = Detect, mode = 0;
@@ -17,27 +18,27 @@ void EnterGraphics() {
 }
 
 TEST(GameTime, AWaitBegunJustAfterAnotherStartsWhereItEnded) {
-    testbe::Fresh();
+    plat::test::Fresh();
     Delay(250);
     uint64_t end = plat::GameTime();
-    testbe::Current().now_ += 3 * kMs;  // drawing between two waits
+    plat::test::Current().now_ += 3 * kMs;  // drawing between two waits
     EXPECT_EQ(plat::GameTime(), end);
     Delay(1250);
     EXPECT_EQ(plat::GameTime(), end + 1250 * kMs);
 }
 
 TEST(GameTime, CatchesUpAfterALongPause) {
-    testbe::Fresh();
+    plat::test::Fresh();
     Delay(10);
-    testbe::Current().now_ += 500 * kMs;
-    EXPECT_EQ(plat::GameTime(), testbe::Now());
+    plat::test::Current().now_ += 500 * kMs;
+    EXPECT_EQ(plat::GameTime(), plat::test::Now());
 }
 
 TEST(Poll, AQuietPollingLoopWaitsAFrameAtATime) {
-    testbe::Fresh();
+    plat::test::Fresh();
     EnterGraphics();
     int polls = 0;
-    while (testbe::Now() < 1000 * kMs) {
+    while (plat::test::Now() < 1000 * kMs) {
         KeyPressed();
         ++polls;
     }
@@ -46,17 +47,17 @@ TEST(Poll, AQuietPollingLoopWaitsAFrameAtATime) {
 }
 
 TEST(Poll, WakesAtOnceForInput) {
-    testbe::Fresh();
+    plat::test::Fresh();
     EnterGraphics();
-    testbe::KeyTap(333 * kMs, testbe::kA, kMs);
+    plat::test::KeyTap(333 * kMs, plat::test::kA, kMs);
     while (!KeyPressed()) {}
-    EXPECT_EQ(testbe::Now(), 333 * kMs);
+    EXPECT_EQ(plat::test::Now(), 333 * kMs);
 }
 
 TEST(Present, OnlyWhenThePictureReallyChanged) {
-    testbe::Fresh();
+    plat::test::Fresh();
     EnterGraphics();
-    auto& presents = testbe::Current().presents_;
+    auto& presents = plat::test::Current().presents_;
     Delay(100);
     size_t base = presents.size();
     for (int i = 0; i < 50; ++i) {  // redraw the same picture over and over
@@ -71,13 +72,13 @@ TEST(Present, OnlyWhenThePictureReallyChanged) {
     PutPixel(600, 400, 12);
     Delay(20);
     EXPECT_EQ(presents.size(), base + 2);
-    EXPECT_EQ(testbe::Current().last_frame_.pixels[400][600], 12);
+    EXPECT_EQ(plat::test::Current().last_frame_.pixels[400][600], 12);
 }
 
 TEST(Present, AtMostOncePerFrameAndTheLastPictureAlwaysShows) {
-    testbe::Fresh();
+    plat::test::Fresh();
     EnterGraphics();
-    auto& b = testbe::Current();
+    auto& b = plat::test::Current();
     for (int i = 0; i < 100; ++i) {
         PutPixel(i, 100, 15);
         b.now_ += 1 * kMs;
@@ -90,14 +91,14 @@ TEST(Present, AtMostOncePerFrameAndTheLastPictureAlwaysShows) {
 }
 
 TEST(Quit, ClosingTheWindowLeavesGraphicsAndEndsWithZero) {
-    testbe::Fresh();
+    plat::test::Fresh();
     EnterGraphics();
-    testbe::CloseWindow(5000 * kMs);
-    int code = testbe::RunUntilHalt([] { Delay(10000); });
+    plat::test::CloseWindow(5000 * kMs);
+    int code = plat::test::RunUntilHalt([] { Delay(10000); });
     EXPECT_EQ(code, 0);
-    EXPECT_FALSE(testbe::Current().screen_open_);
-    EXPECT_EQ(testbe::Output(), "");
-    EXPECT_EQ(testbe::Now(), 5000 * kMs);
+    EXPECT_FALSE(plat::test::Current().screen_open_);
+    EXPECT_EQ(plat::test::Output(), "");
+    EXPECT_EQ(plat::test::Now(), 5000 * kMs);
 }
 
 }  // namespace

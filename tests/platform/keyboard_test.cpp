@@ -3,16 +3,16 @@
 
 #include <string>
 
-#include "ports.h"
-#include "runtime.h"
-#include "test_backend.h"
+#include "platform/hub/ports.h"
+#include "platform/hub/runtime.h"
+#include "platform/backends/test/test_backend.h"
 
 namespace {
 
-using testbe::kMs;
+using plat::test::kMs;
 
 // Lets the scripted events up to `ms` happen while the game is not looking.
-void WaitTill(uint64_t ms) { Delay(static_cast<uint16_t>(ms - testbe::Now() / kMs)); }
+void WaitTill(uint64_t ms) { Delay(static_cast<uint16_t>(ms - plat::test::Now() / kMs)); }
 
 std::string ReadAll() {
     std::string s;
@@ -21,28 +21,28 @@ std::string ReadAll() {
 }
 
 TEST(KeyboardBuffer, CharactersWithShiftAndCtrl) {
-    testbe::Fresh();
-    testbe::KeyTap(1 * kMs, testbe::kA, kMs);          // a
-    testbe::KeyDown(3 * kMs, 0x2A);                    // left shift
-    testbe::KeyTap(4 * kMs, testbe::kA, kMs);          // A
-    testbe::KeyTap(6 * kMs, 0x02, kMs);                // !
-    testbe::KeyUp(8 * kMs, 0x2A);
-    testbe::KeyDown(9 * kMs, testbe::kCtrl);
-    testbe::KeyTap(10 * kMs, testbe::kA, kMs);         // Ctrl+A = 1
-    testbe::KeyUp(12 * kMs, testbe::kCtrl);
-    testbe::KeyTap(13 * kMs, testbe::kEsc, kMs);
-    testbe::KeyTap(15 * kMs, testbe::kEnter, kMs);
+    plat::test::Fresh();
+    plat::test::KeyTap(1 * kMs, plat::test::kA, kMs);          // a
+    plat::test::KeyDown(3 * kMs, 0x2A);                    // left shift
+    plat::test::KeyTap(4 * kMs, plat::test::kA, kMs);          // A
+    plat::test::KeyTap(6 * kMs, 0x02, kMs);                // !
+    plat::test::KeyUp(8 * kMs, 0x2A);
+    plat::test::KeyDown(9 * kMs, plat::test::kCtrl);
+    plat::test::KeyTap(10 * kMs, plat::test::kA, kMs);         // Ctrl+A = 1
+    plat::test::KeyUp(12 * kMs, plat::test::kCtrl);
+    plat::test::KeyTap(13 * kMs, plat::test::kEsc, kMs);
+    plat::test::KeyTap(15 * kMs, plat::test::kEnter, kMs);
     WaitTill(20);
     EXPECT_EQ(ReadAll(), std::string("aA!\x01\x1b\r"));
     EXPECT_FALSE(KeyPressed());
 }
 
 TEST(KeyboardBuffer, KeysWithoutACharacterGiveZeroThenTheScanCode) {
-    testbe::Fresh();
-    testbe::KeyTap(1 * kMs, testbe::kF1, kMs);
-    testbe::KeyTap(3 * kMs, testbe::kUp, kMs);  // keypad 8 without Num Lock
-    testbe::KeyDown(5 * kMs, testbe::kUp, true);  // the grey arrow, sent with E0h
-    testbe::KeyUp(6 * kMs, testbe::kUp, true);
+    plat::test::Fresh();
+    plat::test::KeyTap(1 * kMs, plat::test::kF1, kMs);
+    plat::test::KeyTap(3 * kMs, plat::test::kUp, kMs);  // keypad 8 without Num Lock
+    plat::test::KeyDown(5 * kMs, plat::test::kUp, true);  // the grey arrow, sent with E0h
+    plat::test::KeyUp(6 * kMs, plat::test::kUp, true);
     WaitTill(10);
     const char expect[] = {0, 0x3B, 0, 0x48, 0, 0x48};
     for (char c : expect) {
@@ -53,67 +53,67 @@ TEST(KeyboardBuffer, KeysWithoutACharacterGiveZeroThenTheScanCode) {
 }
 
 TEST(KeyboardBuffer, AFullBufferDropsNewKeysAndKeepsItsOrder) {
-    testbe::Fresh();
+    plat::test::Fresh();
     const uint8_t letters[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19,
                                0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26};
     uint64_t t = 1;
     for (uint8_t code : letters) {
-        testbe::KeyTap(t * kMs, code, kMs);
+        plat::test::KeyTap(t * kMs, code, kMs);
         t += 2;
     }
     WaitTill(t + 1);
     EXPECT_EQ(ReadAll(), "qwertyuiopasdfg");  // 15 keys; h, j, k, l were dropped
-    testbe::KeyTap((t + 2) * kMs, 0x2C, kMs);
+    plat::test::KeyTap((t + 2) * kMs, 0x2C, kMs);
     WaitTill(t + 5);
     EXPECT_EQ(ReadAll(), "z");
 }
 
 TEST(KeyboardBuffer, ReadKeyWaitsForAKey) {
-    testbe::Fresh();
-    testbe::KeyTap(500 * kMs, testbe::kSpace, kMs);
+    plat::test::Fresh();
+    plat::test::KeyTap(500 * kMs, plat::test::kSpace, kMs);
     EXPECT_EQ(ReadKey(), ' ');
-    EXPECT_GE(testbe::Now(), 500 * kMs);
-    EXPECT_LT(testbe::Now(), 520 * kMs);
+    EXPECT_GE(plat::test::Now(), 500 * kMs);
+    EXPECT_LT(plat::test::Now(), 520 * kMs);
 }
 
 TEST(KeyboardBuffer, CtrlBreakThenReadKeyPrintsCaretCAndEnds255) {
-    testbe::Fresh();
-    testbe::KeyTap(1 * kMs, testbe::kA, kMs);
-    testbe::KeyDown(3 * kMs, testbe::kCtrl);
-    testbe::KeyDown(4 * kMs, testbe::kPause, true);  // Ctrl+Break arrives as E0 46
-    testbe::KeyUp(5 * kMs, testbe::kPause, true);
-    testbe::KeyUp(6 * kMs, testbe::kCtrl);
+    plat::test::Fresh();
+    plat::test::KeyTap(1 * kMs, plat::test::kA, kMs);
+    plat::test::KeyDown(3 * kMs, plat::test::kCtrl);
+    plat::test::KeyDown(4 * kMs, plat::test::kPause, true);  // Ctrl+Break arrives as E0 46
+    plat::test::KeyUp(5 * kMs, plat::test::kPause, true);
+    plat::test::KeyUp(6 * kMs, plat::test::kCtrl);
     WaitTill(10);
     EXPECT_TRUE(KeyPressed());
-    int code = testbe::RunUntilHalt([] { ReadKey(); });
+    int code = plat::test::RunUntilHalt([] { ReadKey(); });
     EXPECT_EQ(code, 255);
-    EXPECT_EQ(testbe::Output(), "^C\n");
+    EXPECT_EQ(plat::test::Output(), "^C\n");
 }
 
 TEST(ControllerPort, HoldsTheMostRecentRawEvent) {
-    testbe::Fresh();
+    plat::test::Fresh();
     EXPECT_EQ(PortIn(0x60), 0);
-    testbe::KeyDown(1 * kMs, testbe::kEsc);
+    plat::test::KeyDown(1 * kMs, plat::test::kEsc);
     WaitTill(2);
     EXPECT_EQ(PortIn(0x60), 1);
     EXPECT_EQ(PortIn(0x60), 1);  // held: stays 1 until the next event
-    testbe::KeyUp(3 * kMs, testbe::kEsc);
+    plat::test::KeyUp(3 * kMs, plat::test::kEsc);
     WaitTill(4);
     EXPECT_EQ(PortIn(0x60), 129);
 }
 
 TEST(ControllerPort, ATapWhileTheGameWaitsIsNeverSeen) {
-    testbe::Fresh();
-    testbe::KeyTap(10 * kMs, testbe::kEsc, 20 * kMs);
+    plat::test::Fresh();
+    plat::test::KeyTap(10 * kMs, plat::test::kEsc, 20 * kMs);
     WaitTill(100);
     EXPECT_EQ(PortIn(0x60), 129);
 }
 
 TEST(ControllerPort, APressAndReleaseArrivingTogetherAreReadOneAtATime) {
-    testbe::Fresh();
-    testbe::KeyDown(0, testbe::kEsc);
-    testbe::KeyUp(0, testbe::kEsc);
-    testbe::KeyDown(0, testbe::kA);
+    plat::test::Fresh();
+    plat::test::KeyDown(0, plat::test::kEsc);
+    plat::test::KeyUp(0, plat::test::kEsc);
+    plat::test::KeyDown(0, plat::test::kA);
     EXPECT_EQ(PortIn(0x60), 0x01);
     EXPECT_EQ(PortIn(0x60), 0x81);
     EXPECT_EQ(PortIn(0x60), 0x1E);
@@ -121,10 +121,10 @@ TEST(ControllerPort, APressAndReleaseArrivingTogetherAreReadOneAtATime) {
 }
 
 TEST(ControllerPort, ExtendedKeysShowTheirPrefixThenTheirCode) {
-    testbe::Fresh();
-    testbe::KeyDown(0, testbe::kUp, true);
+    plat::test::Fresh();
+    plat::test::KeyDown(0, plat::test::kUp, true);
     EXPECT_EQ(PortIn(0x60), 0x48);  // the prefix and its code are one event
-    testbe::KeyUp(1 * kMs, testbe::kUp, true);
+    plat::test::KeyUp(1 * kMs, plat::test::kUp, true);
     WaitTill(2);
     EXPECT_EQ(PortIn(0x60), 0xC8);
 }

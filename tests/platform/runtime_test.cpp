@@ -1,30 +1,30 @@
 // runtime_test.cpp - waits, the speaker, random numbers, heap and exit paths.
 #include <gtest/gtest.h>
 
-#include "ports.h"
-#include "runtime.h"
-#include "runtime_internal.h"
-#include "speaker.h"
-#include "test_backend.h"
+#include "platform/hub/ports.h"
+#include "platform/hub/runtime.h"
+#include "platform/hub/runtime_hooks.h"
+#include "platform/devices/speaker.h"
+#include "platform/backends/test/test_backend.h"
 
 namespace {
 
-using testbe::kMs;
+using plat::test::kMs;
 
 TEST(Delay, AdvancesTheVirtualClockExactly) {
-    testbe::Fresh();
+    plat::test::Fresh();
     Delay(0);
-    EXPECT_EQ(testbe::Now(), 0u);
+    EXPECT_EQ(plat::test::Now(), 0u);
     Delay(1);
-    EXPECT_EQ(testbe::Now(), 1 * kMs);
+    EXPECT_EQ(plat::test::Now(), 1 * kMs);
     Delay(65535);
-    EXPECT_EQ(testbe::Now(), 65536 * kMs);
+    EXPECT_EQ(plat::test::Now(), 65536 * kMs);
 }
 
 TEST(Delay, ThousandsOfWaitsDoNotDrift) {
-    testbe::Fresh();
+    plat::test::Fresh();
     for (int i = 0; i < 4000; ++i) Delay(25);
-    EXPECT_EQ(testbe::Now(), 100000 * kMs);
+    EXPECT_EQ(plat::test::Now(), 100000 * kMs);
 }
 
 TEST(Sound, ProgramsChannelTwoAndTheSpeakerGate) {
@@ -34,12 +34,12 @@ TEST(Sound, ProgramsChannelTwoAndTheSpeakerGate) {
     };
     const Case cases[] = {{19, 62799}, {440, 2711}, {2000, 596}, {20000, 59}, {65535, 18}};
     for (const Case& c : cases) {
-        testbe::Fresh();
+        plat::test::Fresh();
         Sound(c.hz);
         const auto& s = plat::speaker::Current();
         EXPECT_TRUE(s.Sounding()) << c.hz;
         EXPECT_EQ(s.divisor, c.divisor) << c.hz;
-        auto w = testbe::PortWrites();
+        auto w = plat::test::PortWrites();
         ASSERT_EQ(w.size(), 4u) << c.hz;
         EXPECT_EQ(w[0], std::make_pair(uint16_t{0x61}, uint8_t{0x03}));
         EXPECT_EQ(w[1], std::make_pair(uint16_t{0x43}, uint8_t{0xB6}));
@@ -49,23 +49,23 @@ TEST(Sound, ProgramsChannelTwoAndTheSpeakerGate) {
 }
 
 TEST(Sound, LowFrequenciesLeaveTheSpeakerAsItWas) {
-    testbe::Fresh();
+    plat::test::Fresh();
     Sound(0);
     Sound(18);
-    EXPECT_TRUE(testbe::Ports().empty());
+    EXPECT_TRUE(plat::test::Ports().empty());
     Sound(1000);
-    testbe::ClearPorts();
+    plat::test::ClearPorts();
     Sound(18);
-    EXPECT_TRUE(testbe::Ports().empty());
+    EXPECT_TRUE(plat::test::Ports().empty());
     EXPECT_EQ(plat::speaker::Current().divisor, 1193u);
 }
 
 TEST(Sound, ASoundingToneOnlyChangesPitch) {
-    testbe::Fresh();
+    plat::test::Fresh();
     Sound(1000);
-    testbe::ClearPorts();
+    plat::test::ClearPorts();
     Sound(500);
-    auto w = testbe::PortWrites();
+    auto w = plat::test::PortWrites();
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].first, 0x42);
     EXPECT_EQ(plat::speaker::Current().divisor, 2386u);
@@ -73,7 +73,7 @@ TEST(Sound, ASoundingToneOnlyChangesPitch) {
 }
 
 TEST(Sound, NoSoundClearsOnlyTheTwoSpeakerBits) {
-    testbe::Fresh();
+    plat::test::Fresh();
     PortOut(0x61, 0xF0);
     Sound(1000);
     NoSound();
@@ -82,7 +82,7 @@ TEST(Sound, NoSoundClearsOnlyTheTwoSpeakerBits) {
 }
 
 TEST(Random, StaysInRangeAndRandomOneIsZero) {
-    testbe::Fresh();
+    plat::test::Fresh();
     Randomize();
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(Random(1), 0);
     int seen[4] = {};
@@ -96,7 +96,7 @@ TEST(Random, StaysInRangeAndRandomOneIsZero) {
 
 TEST(Random, RandomizeSeedsFromTheTimeOfDay) {
     auto draw = [](uint32_t tod) {
-        testbe::Fresh({.time_of_day = tod});
+        plat::test::Fresh({.time_of_day = tod});
         Randomize();
         return std::make_tuple(Random(520), Random(340), Random(4));
     };
@@ -113,19 +113,19 @@ TEST(NumberText, DigitsWithoutPadding) {
 }
 
 TEST(Halt, HandsTheExitCodeAndPrintedLinesToTheTest) {
-    testbe::Fresh();
-    int code = testbe::RunUntilHalt([] {
+    plat::test::Fresh();
+    int code = plat::test::RunUntilHalt([] {
         WriteLine("one line");
         Halt(7);
     });
     EXPECT_EQ(code, 7);
-    EXPECT_EQ(testbe::Output(), "one line\n");
+    EXPECT_EQ(plat::test::Output(), "one line\n");
 }
 
 TEST(GetMem, EndsWith203WhenTheHeapIsExhausted) {
-    testbe::Fresh();
+    plat::test::Fresh();
     plat::SetHeapLimit(2000);
-    int code = testbe::RunUntilHalt([] {
+    int code = plat::test::RunUntilHalt([] {
         void* a = GetMem(940);
         void* b = GetMem(988);
         EXPECT_NE(a, nullptr);
@@ -133,7 +133,7 @@ TEST(GetMem, EndsWith203WhenTheHeapIsExhausted) {
         GetMem(100);
     });
     EXPECT_EQ(code, 203);
-    EXPECT_EQ(testbe::Output(), "");
+    EXPECT_EQ(plat::test::Output(), "");
 }
 
 }  // namespace

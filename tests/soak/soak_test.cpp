@@ -14,15 +14,15 @@
 #include <utility>
 #include <vector>
 
-#include "fm_sound.h"
+#include "sound/fm_sound.h"
 #include "game_state.h"
-#include "graph.h"
-#include "graph_internal.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_layer.h"
 #include "harness.h"
-#include "platform.h"
-#include "port_trace.h"
-#include "surface.h"
-#include "test_backend.h"
+#include "platform/hub/platform.h"
+#include "platform/hub/port_trace.h"
+#include "platform/core/surface.h"
+#include "platform/backends/test/test_backend.h"
 #include "vantrel.h"
 
 #if defined(__has_feature)
@@ -81,7 +81,7 @@ void Violation(const std::string& what) {
     ++S.violations;
     if (S.first_violations.size() < 10)
         S.first_violations.push_back(what + " (shot " + std::to_string(S.shots) + ", t " +
-                                     std::to_string(testbe::Now() / kMs) + " ms)");
+                                     std::to_string(plat::test::Now() / kMs) + " ms)");
 }
 
 void Enter(Screen s) {
@@ -124,7 +124,7 @@ void CheckShot() {
 void OnPort(const plat::PortAccess& a) {
     if (!a.write && a.port == 0x60) {
         CheckReading();
-    } else if (!S.in_shot && gfx::G.write_mode == XORPut) {
+    } else if (!S.in_shot && plat::gfx::CurrentSettings().write_mode == XORPut) {
         CheckShot();
     }
 }
@@ -137,7 +137,7 @@ class Player {
 public:
     explicit Player(uint64_t seed) : rng_(seed) {}
     void Start(uint64_t at) {
-        testbe::At(at, [this] { Tick(); });
+        plat::test::At(at, [this] { Tick(); });
     }
 
 private:
@@ -186,10 +186,10 @@ private:
         if (S.ending) {
             // A key for a screen that may still be waiting, then Esc, held:
             // the play loop's next reading ends the run.
-            plat::HostKey(testbe::kA, false);
-            plat::HostKey(testbe::kA | 0x80, false);
-            plat::HostKey(testbe::kEsc, false);
-            testbe::At(testbe::Now() + 1 * kSec, [this] { Tick(); });
+            plat::HostKey(plat::test::kA, false);
+            plat::HostKey(plat::test::kA | 0x80, false);
+            plat::HostKey(plat::test::kEsc, false);
+            plat::test::At(plat::test::Now() + 1 * kSec, [this] { Tick(); });
             return;
         }
         const bool visible = plat::Screen().visible;
@@ -223,8 +223,8 @@ private:
             gap = static_cast<uint64_t>(Uniform(1, 40)) * kMs;
         }
         // The back end's log of presents would grow for ever; the soak has no use for it.
-        testbe::Current().presents_.clear();
-        testbe::At(testbe::Now() + gap, [this] { Tick(); });
+        plat::test::Current().presents_.clear();
+        plat::test::At(plat::test::Now() + gap, [this] { Tick(); });
     }
 
     std::mt19937_64 rng_;
@@ -232,7 +232,7 @@ private:
 };
 
 TEST(Soak, RandomPlayHoldsTheInvariants) {
-    testbe::Options options;
+    plat::test::Options options;
     options.record_ports = false;  // a record of every access would grow for ever
     // A shot with its screens averages some 21 s; a run far beyond that is stuck.
     options.time_limit = g_shots_wanted * 60 * kSec + 3600 * kSec;
@@ -252,7 +252,7 @@ TEST(Soak, RandomPlayHoldsTheInvariants) {
     std::printf("soak: %llu shots, %llu mouse readings, seed %llu\n", static_cast<unsigned long long>(S.shots),
                 static_cast<unsigned long long>(S.readings), static_cast<unsigned long long>(g_seed));
     std::printf("soak: virtual time %.1f h, real time %.1f s (%.1f us per shot)\n",
-                static_cast<double>(testbe::Now()) / 3.6e9, real_s, real_s * 1e6 / static_cast<double>(S.shots));
+                static_cast<double>(plat::test::Now()) / 3.6e9, real_s, real_s * 1e6 / static_cast<double>(S.shots));
     std::printf("soak: screens seen (entries):");
     for (int s = 0; s < kScreens; ++s)
         std::printf(" %s %llu%s", kScreenNames[s], static_cast<unsigned long long>(S.reached[s]),
@@ -265,7 +265,7 @@ TEST(Soak, RandomPlayHoldsTheInvariants) {
     std::printf("\n");
 
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(testbe::Output(), "");
+    EXPECT_EQ(plat::test::Output(), "");
     EXPECT_EQ(S.shots, g_shots_wanted);
     EXPECT_EQ(S.violations, 0u);
     for (const std::string& v : S.first_violations) ADD_FAILURE() << v;

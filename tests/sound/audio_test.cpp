@@ -6,30 +6,30 @@
 #include <cmath>
 #include <vector>
 
-#include "audio.h"
-#include "audio_dsp.h"
-#include "fm_sound.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_dsp.h"
+#include "sound/fm_sound.h"
 #include "game_state.h"
-#include "graph.h"
+#include "platform/graphics/graph.h"
 #include "laser.h"
-#include "platform.h"
+#include "platform/hub/platform.h"
 #include "signal.h"
-#include "test_backend.h"
+#include "platform/backends/test/test_backend.h"
 #ifdef VANTREL_FM_CHIP
-#include "fm_chip.h"
+#include "platform/devices/fm_chip.h"
 #endif
 
 namespace {
 
 constexpr double kRate = 48000;
-constexpr uint64_t kMs = testbe::kMs;
+constexpr uint64_t kMs = plat::test::kMs;
 
 size_t At(double us) { return static_cast<size_t>(std::max(0.0, std::round(us * kRate / 1e6))); }
 double Us(size_t i) { return static_cast<double>(i) * 1e6 / kRate; }
 
 // Powers the machine on with the chip answering or not, and runs FmInit.
 void PowerOn(bool chip) {
-    testbe::Fresh();
+    plat::test::Fresh();
     plat::audio::Reset();
     ResetGameState();
 #ifdef VANTREL_FM_CHIP
@@ -61,10 +61,10 @@ std::vector<double> RenderShot(bool chip) {
     TargetKind = 1;
     TargetX = 100;
     TargetY = 100;
-    uint64_t t0 = testbe::Now();
+    uint64_t t0 = plat::test::Now();
     plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
     FireLaser();
-    EXPECT_EQ(testbe::Now() - t0, 15000 * kMs);
+    EXPECT_EQ(plat::test::Now() - t0, 15000 * kMs);
     return RenderFor(15500 * kMs);
 }
 
@@ -110,7 +110,7 @@ TEST(AudioRender, ShotOnTheChipSoundsEachStepAtItsPitchAndTime) {
 TEST(AudioRender, KeyOffThenKeyOnAtOnceRestartsTheNote) {
     auto render = [](bool off_first, bool held, uint64_t restart_at) {
         PowerOn(true);
-        uint64_t t0 = testbe::Now();
+        uint64_t t0 = plat::test::Now();
         plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
         if (held) FmNoteOn(440);
         plat::WaitFor(restart_at);
@@ -138,7 +138,7 @@ TEST(AudioRender, KeyOffThenKeyOnAtOnceRestartsTheNote) {
 TEST(AudioRender, ChipRestsOnceAToneHasFadedAndWakesForTheNext) {
     for (uint16_t hz : {uint16_t{500}, uint16_t{2000}, uint16_t{6243}}) {
         PowerOn(true);
-        uint64_t t0 = testbe::Now();
+        uint64_t t0 = plat::test::Now();
         plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
         size_t rendered = 0;
         std::vector<int16_t> out;
@@ -160,7 +160,7 @@ TEST(AudioRender, ChipRestsOnceAToneHasFadedAndWakesForTheNext) {
         std::vector<double> x = sig::Left(out);
         EXPECT_EQ(sig::PeakAbs(x, At(1200 * kMs), x.size()), 0.0) << hz << " Hz: silent at rest";
 
-        plat::WaitFor(1500 * kMs - (testbe::Now() - t0));
+        plat::WaitFor(1500 * kMs - (plat::test::Now() - t0));
         PlayTone(hz);
         render_to(1700 * kMs);
         EXPECT_FALSE(plat::audio::ChipAtRest()) << hz << " Hz: the next note";
@@ -199,7 +199,7 @@ bool NearHarmonic(size_t bin, double bin_hz, double f0) {
 TEST(AudioRender, SpeakerAliasesStay80DbBelowTheToneUpTo20kHz) {
     for (uint16_t hz : {uint16_t{20000}, uint16_t{16000}, uint16_t{11000}, uint16_t{7000}, uint16_t{2500}, uint16_t{440}}) {
         PowerOn(false);
-        uint64_t t0 = testbe::Now();
+        uint64_t t0 = plat::test::Now();
         plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
         PlayTone(hz);
         std::vector<double> x = RenderFor(1600 * kMs);
@@ -253,7 +253,7 @@ TEST(AudioConverter, SineComesOutPureAndAtItsLevel) {
 TEST(AudioLive, ToneTimingHoldsWhateverTheBufferSize) {
     for (uint32_t frames : {64u, 256u, 1024u, 4096u}) {
         PowerOn(false);
-        testbe::TestBackend& be = testbe::Current();
+        plat::test::TestBackend& be = plat::test::Current();
         plat::audio::Start(static_cast<uint32_t>(kRate), frames);
         const uint64_t lead = plat::audio::LeadUs();
         struct Action {
@@ -278,7 +278,7 @@ TEST(AudioLive, ToneTimingHoldsWhateverTheBufferSize) {
             }
             be.now_ = c;
             std::vector<int16_t> buf(2 * frames);
-            plat::audio::PullAt(buf.data(), frames, c);
+            plat::audio::Pull(buf.data(), frames, c);
             out.insert(out.end(), buf.begin(), buf.end());
             for (uint32_t j = 0; j < frames; ++j) callback_start.push_back(static_cast<double>(c) + Us(j));
         }
@@ -302,12 +302,12 @@ TEST(AudioLive, ToneTimingHoldsWhateverTheBufferSize) {
 TEST(AudioLive, SilentUntilStartedAndWhenTheQueueOverflowsTheStateComesBack) {
     PowerOn(false);
     std::vector<int16_t> buf(2 * 480, 7);
-    plat::audio::Pull(buf.data(), 480);
+    plat::audio::Pull(buf.data(), 480, plat::test::Now());
     for (int16_t v : buf) ASSERT_EQ(v, 0);
 
     // Many more changes than the queue holds, none taken by the device; then
     // the device catches up and the last tone must sound.
-    uint64_t t0 = testbe::Now();
+    uint64_t t0 = plat::test::Now();
     plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
     for (int i = 0; i < 10000; ++i) PlayTone(static_cast<uint16_t>(200 + i % 1000));
     std::vector<int16_t> frames(2 * At(100 * kMs));

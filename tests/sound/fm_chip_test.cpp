@@ -2,11 +2,11 @@
 // file and the timers that drive its status byte on the platform's clock.
 #include <gtest/gtest.h>
 
-#include "fm_chip.h"
-#include "fm_sound.h"
-#include "platform.h"
-#include "ports.h"
-#include "test_backend.h"
+#include "platform/devices/fm_chip.h"
+#include "sound/fm_sound.h"
+#include "platform/hub/platform.h"
+#include "platform/hub/ports.h"
+#include "platform/backends/test/test_backend.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void WaitUs(uint64_t us) { plat::WaitFor(us); }
 
 class FmChip : public ::testing::Test {
 protected:
-    void SetUp() override { testbe::Fresh(); }
+    void SetUp() override { plat::test::Fresh(); }
 };
 
 TEST_F(FmChip, RegistersHoldWhatWasWrittenAndTheDataPortReadsFF) {
@@ -44,7 +44,7 @@ TEST_F(FmChip, TimersSetTheirFlagWhenTheyPassTheirDeadline) {
         {"timer 1 masked", 0x02, 0xFF, 0x41, 80, 0x00},
     };
     for (const Case& c : cases) {
-        testbe::Fresh();
+        plat::test::Fresh();
         Write(c.preset_reg, c.preset);
         Write(0x04, c.control);
         WaitUs(c.deadline_us - 1);

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "audio.h"
-#include "fm_sound.h"
-#include "runtime.h"
-#include "speaker.h"
-#include "test_backend.h"
+#include "platform/audio/audio.h"
+#include "sound/fm_sound.h"
+#include "platform/hub/runtime.h"
+#include "platform/devices/speaker.h"
+#include "platform/backends/test/test_backend.h"
 #ifdef VANTREL_FM_CHIP
-#include "fm_chip.h"
+#include "platform/devices/fm_chip.h"
 #endif
 
 namespace {
@@ -29,7 +29,7 @@ struct Decoded {
 // Reads the recorded port accesses as FM register writes.
 Decoded Decode() {
     Decoded d;
-    const auto& p = testbe::Ports();
+    const auto& p = plat::test::Ports();
     for (size_t i = 0; i < p.size();) {
         const plat::PortAccess& a = p[i];
         if (a.port != 0x388 && a.port != 0x389) {
@@ -63,7 +63,7 @@ Decoded Decode() {
 class FmSound : public ::testing::Test {
 protected:
     void SetUp() override {
-        testbe::Fresh();
+        plat::test::Fresh();
         plat::audio::Reset();
         FmPresent = false;
         FmEnabled = false;
@@ -96,7 +96,7 @@ TEST_F(FmSound, NoteOnWritesTheInstrumentThenTheFrequencyWord) {
     };
     Present();
     for (const Case& c : cases) {
-        testbe::ClearPorts();
+        plat::test::ClearPorts();
         FmNoteOn(c.hz);
         Decoded d = Decode();
         RegWrites want = kInstrument;
@@ -120,7 +120,7 @@ TEST_F(FmSound, WithoutTheChipNoteCallsTouchNoPort) {
     FmEnabled = true;
     FmNoteOn(440);
     FmNoteOff();
-    EXPECT_TRUE(testbe::Ports().empty());
+    EXPECT_TRUE(plat::test::Ports().empty());
 }
 
 TEST_F(FmSound, ResetWritesRegisterOneAroundEveryRegisterUpToF5) {
@@ -137,7 +137,7 @@ TEST_F(FmSound, ResetWritesRegisterOneAroundEveryRegisterUpToF5) {
 TEST_F(FmSound, WriteUsesThePortsItIsGiven) {
     const FmPortPair other = {0x220, 0x221};
     FmWrite(0x20, 0x01, other);
-    const auto& p = testbe::Ports();
+    const auto& p = plat::test::Ports();
     ASSERT_EQ(p.size(), 43u);
     EXPECT_EQ(p[0].port, 0x220);
     EXPECT_EQ(p[7].port, 0x221);
@@ -159,16 +159,16 @@ TEST_F(FmSound, DetectDecidesOnTheTopThreeStatusBitsBeforeAndAfterTheWait) {
         {0x00, 0x80, false}, {0x00, 0x00, false}, {0xFF, 0xFF, false}, {0x00, 0xA0, false},
     };
     for (const Case& c : cases) {
-        testbe::Fresh();
-        uint64_t start = testbe::Now();
+        plat::test::Fresh();
+        uint64_t start = plat::test::Now();
         // The detection's only wait is its 1 ms Delay: before it the first byte, after it the second.
-        plat::fm::OverrideStatus([&] { return testbe::Now() < start + 1000 ? c.before : c.after; });
+        plat::fm::OverrideStatus([&] { return plat::test::Now() < start + 1000 ? c.before : c.after; });
         EXPECT_EQ(FmDetect(FmPorts), c.found) << int(c.before) << " " << int(c.after);
         Decoded d = Decode();
         EXPECT_TRUE(d.paced);
         EXPECT_EQ(d.writes, kDetectWrites);
         EXPECT_EQ(d.status_reads, 2);
-        EXPECT_EQ(testbe::Now(), start + 1000);
+        EXPECT_EQ(plat::test::Now(), start + 1000);
     }
 }
 
@@ -204,9 +204,9 @@ TEST_F(FmSound, ReservedToneTouchesNothingOnEitherOutput) {
         FmPresent = present;
         FmEnabled = true;
         PlayTone(present ? 440 : 1000);
-        testbe::ClearPorts();
+        plat::test::ClearPorts();
         PlayTone(32767);
-        EXPECT_TRUE(testbe::Ports().empty()) << present;
+        EXPECT_TRUE(plat::test::Ports().empty()) << present;
         EXPECT_EQ(plat::speaker::Current().Sounding(), !present);
         StopTone();
     }
@@ -235,11 +235,11 @@ TEST_F(FmSound, SpeakerTakesEveryToneUnchanged) {
     const Case cases[] = {{0, {}}, {18, {}}, {19, 62799}, {440, 2711}, {1000, 1193}, {20000, 59}, {65535, 18}};
     FmEnabled = true;  // and FmPresent false: no chip answered
     for (const Case& c : cases) {
-        testbe::Fresh();
+        plat::test::Fresh();
         PlayTone(c.hz);
         const plat::speaker::State& s = plat::speaker::Current();
         bool fm_touched = false;
-        for (const auto& a : testbe::Ports()) fm_touched |= a.port == 0x388 || a.port == 0x389;
+        for (const auto& a : plat::test::Ports()) fm_touched |= a.port == 0x388 || a.port == 0x389;
         EXPECT_FALSE(fm_touched) << c.hz;
         if (c.divisor) {
             EXPECT_TRUE(s.Sounding()) << c.hz;
@@ -247,7 +247,7 @@ TEST_F(FmSound, SpeakerTakesEveryToneUnchanged) {
             StopTone();
             EXPECT_FALSE(plat::speaker::Current().Sounding()) << c.hz;
         } else {
-            EXPECT_TRUE(testbe::Ports().empty()) << c.hz;
+            EXPECT_TRUE(plat::test::Ports().empty()) << c.hz;
         }
     }
 }

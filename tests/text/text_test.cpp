@@ -9,14 +9,14 @@
 #include <string>
 #include <utility>
 
-#include "graph.h"
-#include "surface.h"
-#include "test_backend.h"
+#include "platform/graphics/graph.h"
+#include "platform/core/surface.h"
+#include "platform/backends/test/test_backend.h"
 
 namespace {
 
 void EnterGraphics() {
-    testbe::Fresh();
+    plat::test::Fresh();
     int16_t driver = Detect, mode = 0;
     InitGraph(driver, mode, "");
     ASSERT_EQ(GraphResult(), grOk);
@@ -248,9 +248,9 @@ TEST(SetTextStyle, RefusesAnUnknownFont) {
 }
 
 TEST(Text, NeedsGraphicsMode) {
-    testbe::Fresh();
-    EXPECT_EQ(testbe::RunUntilHalt([] { SetTextStyle(GothicFont, HorizDir, 9); }), 1);
-    EXPECT_EQ(testbe::Output(), "BGI Error: Graphics not initialized (use InitGraph)\n");
+    plat::test::Fresh();
+    EXPECT_EQ(plat::test::RunUntilHalt([] { SetTextStyle(GothicFont, HorizDir, 9); }), 1);
+    EXPECT_EQ(plat::test::Output(), "BGI Error: Graphics not initialized (use InitGraph)\n");
 }
 
 // The texts of the title and prize screens fit on the screen where the game

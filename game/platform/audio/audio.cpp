@@ -1,0 +1,388 @@
+// audio.cpp - the audio path: stamped changes from the devices, a lock-free
+// single-producer single-consumer queue to the audio thread, the chip and
+// speaker synthesised on one stream at the chip's rate, converted to the
+// device's rate, with the stream's time locked to the host clock at a fixed
+// lead so that every change sounds at its own sample.
+#include "platform/audio/audio.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+#include "platform/audio/audio_dsp.h"
+#ifdef VANTREL_FM_CHIP
+#include "platform/audio/opl_core.h"
+#endif
+
+namespace plat::audio {
+namespace {
+
+// Stream times are microseconds after the stream's origin, with 20 bits of
+// fraction: a chip sample is 20.11 us, and 2^43 us of run time fit.
+constexpr int kFracBits = 20;
+constexpr double kFixedPerUs = static_cast<double>(int64_t{1} << kFracBits);
+constexpr double kUsPerSample = 1e6 / kStreamRate;
+
+// The speaker's level either side of rest: a square wave of the same power
+// as the chip's one-channel tone of the game's instrument (RMS about 3100).
+constexpr float kSpeakerAmplitude = 3100.0f;
+
+// How late a stamp may reach the queue: the game's time runs on from the
+// last wait's end while the game draws, and a host wait oversleeps a little.
+constexpr uint64_t kStampLagUs = 3000;
+// How early a callback may come against the device's steady pace.
+constexpr uint64_t kCallbackJitterUs = 3000;
+// Errors past this are not drift but a stall or a jump of the clock: the
+// stream's time is moved at once.
+constexpr int64_t kResyncUs = 40000;
+// While the device settles (its first callbacks may come in a burst), a
+// stream ahead of its target is moved back at once.
+constexpr int64_t kSettleUs = 500000;
+// Largest change of the stream's pace the drift lock makes (1000 ppm: a
+// 250 ms tone stays within 0.25 ms).
+constexpr double kMaxPace = 1e-3;
+// Pace per microsecond of smoothed error: a 5 ms offset pulls at 500 ppm.
+constexpr double kPaceGain = 1e-7;
+constexpr double kErrorSmoothing = 0.02;
+
+enum class Kind : uint8_t { Fm, Speaker, Reset };
+
+struct Event {
+    uint64_t t;
+    Kind kind;
+    uint8_t reg;
+    uint8_t value;
+    SpeakerState spk;
+};
+
+// The queue between the game's thread (producer) and the audio thread
+// (consumer): each index is written by one side only.
+class EventQueue {
+public:
+    static constexpr size_t kSize = 8192;
+    bool Push(const Event& e) {
+        size_t h = head_.load(std::memory_order_relaxed);
+        size_t next = (h + 1) & (kSize - 1);
+        if (next == tail_.load(std::memory_order_acquire)) return false;
+        buf_[h] = e;
+        head_.store(next, std::memory_order_release);
+        return true;
+    }
+    size_t Free() const {
+        size_t used = (head_.load(std::memory_order_relaxed) - tail_.load(std::memory_order_acquire)) & (kSize - 1);
+        return kSize - 1 - used;
+    }
+    const Event* Front() const {
+        size_t t = tail_.load(std::memory_order_relaxed);
+        if (t == head_.load(std::memory_order_acquire)) return nullptr;
+        return &buf_[t];
+    }
+    void Pop() { tail_.store((tail_.load(std::memory_order_relaxed) + 1) & (kSize - 1), std::memory_order_release); }
+    // Only while no consumer runs.
+    void Clear() { tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release); }
+
+private:
+    std::array<Event, kSize> buf_{};
+    std::atomic<size_t> head_{0};
+    std::atomic<size_t> tail_{0};
+};
+
+// The producer's picture of the devices, to start a stream from and to
+// rebuild one whose queue overflowed.
+struct Shadow {
+    uint8_t fm[256] = {};
+    SpeakerState spk;
+    bool lost = false;  // a change was dropped: send the whole state again
+};
+
+// The consumer: everything the audio thread owns.
+struct Stream {
+    explicit Stream(uint32_t rate) : rs(rate) {}
+    bool live = false;
+    uint64_t origin = 0;      // host time of stream time 0
+    bool synced = false;
+    int64_t synced_at = 0;    // stream time of the first lock (us)
+    int64_t gen_time = 0;     // stream time of the next chip sample
+    int64_t dt = static_cast<int64_t>(std::llround(kUsPerSample * kFixedPerUs));
+    double error_avg = 0;
+    SpeakerMixer mixer{kSpeakerAmplitude};
+    Resampler rs;
+#ifdef VANTREL_FM_CHIP
+    OplCore core;
+    bool wse = false;         // register 1 bit 5: waveform select enable
+    uint8_t wave[0x16] = {};  // E0h-F5h as written
+    uint16_t keyed = 0;       // channels the core has keyed on
+    uint16_t keyed_off_now = 0;
+    uint32_t silent_run = 0;  // chip samples in a row at the silent floor
+#endif
+};
+
+#ifdef VANTREL_FM_CHIP
+// Once every channel is keyed off and the core has put out nothing but its
+// silent floor for this long, every release has ended and the core can rest
+// until the next register write: at rest the game then costs no synthesis.
+constexpr uint32_t kChipRestSamples = 4096;
+// A silent operator is not quite 0: the core's sine gives 0 on the wave's
+// positive half and -1 on its negative half once the envelope is fully
+// down, and the phase runs on after key-off. Eighteen operators, some
+// counted twice in rhythm mode, leave the output in -36..0 on a chip that
+// makes no sound; anything audible swings above 0 too.
+constexpr int kChipSilentFloor = -36;
+bool ChipSilent(int16_t out) { return out <= 0 && out >= kChipSilentFloor; }
+#endif
+
+EventQueue g_queue;
+Shadow g_shadow;
+std::unique_ptr<Stream> g_stream;
+std::atomic<bool> g_running{false};
+std::atomic<bool> g_stamped{false};
+uint64_t g_lead_us = 0;
+
+constexpr size_t kSnapshotEvents = 256;
+
+bool TimerRegister(uint8_t reg) { return reg >= 0x02 && reg <= 0x04; }
+
+void SendSnapshot(uint64_t t) {
+    g_queue.Push({t, Kind::Reset, 0, 0, {}});
+    for (unsigned r = 0x01; r <= 0xF5; ++r)
+        if (!TimerRegister(static_cast<uint8_t>(r))) g_queue.Push({t, Kind::Fm, static_cast<uint8_t>(r), g_shadow.fm[r], {}});
+    g_queue.Push({t, Kind::Speaker, 0, 0, g_shadow.spk});
+}
+
+void Send(const Event& e) {
+    if (!g_running.load(std::memory_order_acquire)) return;
+    if (g_shadow.lost) {
+        // The shadow already holds this change; it goes with the whole state.
+        if (g_queue.Free() < kSnapshotEvents) return;
+        SendSnapshot(e.t);
+        g_shadow.lost = false;
+    } else if (!g_queue.Push(e)) {
+        g_shadow.lost = true;
+    }
+    g_stamped.store(true, std::memory_order_release);
+}
+
+#ifdef VANTREL_FM_CHIP
+// Hands one register write to the core as an OPL2 takes it; false when it
+// must wait for the next sample.
+bool ApplyFm(Stream& s, uint8_t reg, uint8_t v) {
+    if (TimerRegister(reg)) return true;  // the timers live in the chip model
+    s.silent_run = 0;
+    if (reg >= 0xB0 && reg <= 0xB8) {
+        uint16_t bit = static_cast<uint16_t>(1u << (reg - 0xB0));
+        bool on = v & 0x20;
+        // The chip sees a key-on only as a change of the key bit between two
+        // of its samples: a key-off and a key-on in one sample would not restart the note.
+        if (on && (s.keyed_off_now & bit)) return false;
+        if (!on && (s.keyed & bit)) s.keyed_off_now |= bit;
+        s.keyed = static_cast<uint16_t>(on ? s.keyed | bit : s.keyed & ~bit);
+    }
+    if (reg == 0x01) {
+        s.core.Write(reg, v);
+        bool wse = v & 0x20;
+        if (wse != s.wse) {
+            s.wse = wse;
+            for (unsigned r = 0xE0; r <= 0xF5; ++r)
+                s.core.Write(static_cast<uint8_t>(r), wse ? s.wave[r - 0xE0] : 0);
+        }
+        return true;
+    }
+    if (reg >= 0xE0 && reg <= 0xF5) {
+        // Without the enable the OPL2 plays sine whatever is selected.
+        s.wave[reg - 0xE0] = v;
+        s.core.Write(reg, s.wse ? v : 0);
+        return true;
+    }
+    s.core.Write(reg, v);
+    return true;
+}
+
+void ResetChip(Stream& s) {
+    s.core.Reset();
+    s.wse = false;
+    std::fill(std::begin(s.wave), std::end(s.wave), uint8_t{0});
+    s.keyed = 0;
+    s.silent_run = 0;
+}
+
+bool ChipResting(const Stream& s) { return s.keyed == 0 && s.silent_run >= kChipRestSamples; }
+#else
+bool ApplyFm(Stream&, uint8_t, uint8_t) { return true; }
+void ResetChip(Stream&) {}
+#endif
+
+int64_t StreamTime(const Stream& s, uint64_t t) {
+    // Stamps from long before the origin all count as due at once.
+    int64_t us = std::max(static_cast<int64_t>(t - s.origin), -(int64_t{1} << 40));
+    return us * (int64_t{1} << kFracBits);
+}
+
+// Makes one sample of the stream at the chip's rate: first every change due
+// before the next sample's time, then the chip, then the mix.
+float GenerateOne(Stream& s) {
+    int64_t next = s.gen_time + s.dt;
+#ifdef VANTREL_FM_CHIP
+    s.keyed_off_now = 0;
+#endif
+    while (const Event* e = g_queue.Front()) {
+        int64_t et = StreamTime(s, e->t);
+        if (et >= next) break;
+        double frac = static_cast<double>(std::max<int64_t>(et - s.gen_time, 0)) / static_cast<double>(s.dt);
+        double pos = static_cast<double>(s.mixer.Position()) + frac;
+        if (e->kind == Kind::Fm) {
+            if (!ApplyFm(s, e->reg, e->value)) break;
+        } else if (e->kind == Kind::Speaker) {
+            s.mixer.Change(pos, e->spk);
+        } else {
+            ResetChip(s);
+            s.mixer.Change(pos, SpeakerState{});
+        }
+        g_queue.Pop();
+    }
+    float chip = 0;
+#ifdef VANTREL_FM_CHIP
+    if (!ChipResting(s)) {
+        int16_t out = s.core.Generate();
+        chip = out;
+        s.silent_run = ChipSilent(out) ? s.silent_run + 1 : 0;
+    }
+#endif
+    s.gen_time = next;
+    return s.mixer.Step(chip);
+}
+
+// The mixer's output trails its input by its steps' half width; those
+// first outputs lie before the stream's start and are dropped.
+float NextStreamSample(Stream& s) {
+    for (;;) {
+        bool before_start = s.mixer.Position() < SpeakerMixer::kHalfWidth;
+        float y = GenerateOne(s);
+        if (!before_start) return y;
+    }
+}
+
+void RenderFrames(Stream& s, int16_t* out, size_t frames) {
+    for (size_t k = 0; k < frames; ++k) {
+        float y = s.rs.Next([&s] { return NextStreamSample(s); });
+        long v = std::lrint(std::clamp(y, -32768.0f, 32767.0f));
+        out[2 * k] = out[2 * k + 1] = static_cast<int16_t>(v);
+    }
+}
+
+// Stream time (us) of the next output frame.
+double OutputTimeUs(const Stream& s) {
+    double behind = static_cast<double>(s.mixer.Position() - SpeakerMixer::kHalfWidth) - s.rs.Position();
+    return (static_cast<double>(s.gen_time) - behind * static_cast<double>(s.dt)) / kFixedPerUs;
+}
+
+// Locks the stream's time to `now - lead`: at once on the first callback,
+// after a stall or while settling; otherwise by a slight change of pace.
+void Lock(Stream& s, uint64_t now) {
+    uint64_t target_host = now - g_lead_us;
+    if (!s.synced) {
+        s.origin = target_host;
+        s.gen_time = std::llround(-(OutputTimeUs(s) * kFixedPerUs) + static_cast<double>(s.gen_time));
+        s.synced = true;
+        s.synced_at = 0;
+        return;
+    }
+    double error = static_cast<double>(static_cast<int64_t>(target_host - s.origin)) - OutputTimeUs(s);
+    bool settling = OutputTimeUs(s) - static_cast<double>(s.synced_at) < kSettleUs;
+    if (std::abs(error) > kResyncUs || (settling && error < 0)) {
+        s.gen_time += std::llround(error * kFixedPerUs);
+        s.error_avg = 0;
+    } else {
+        s.error_avg += (error - s.error_avg) * kErrorSmoothing;
+    }
+    double pace = std::clamp(s.error_avg * kPaceGain, -kMaxPace, kMaxPace);
+    s.dt = std::llround(kUsPerSample * (1 + pace) * kFixedPerUs);
+}
+
+void Begin(uint32_t rate, bool live) {
+    Stop();
+    g_stream = std::make_unique<Stream>(rate);
+    Stream& s = *g_stream;
+    s.live = live;
+    for (unsigned r = 0x01; r <= 0xF5; ++r)
+        if (!TimerRegister(static_cast<uint8_t>(r))) ApplyFm(s, static_cast<uint8_t>(r), g_shadow.fm[r]);
+    s.mixer.Change(0, g_shadow.spk);
+    g_queue.Clear();
+    g_shadow.lost = false;
+    g_running.store(true, std::memory_order_release);
+}
+
+}  // namespace
+
+void SpeakerChanged(uint64_t t, const SpeakerState& s) {
+    g_shadow.spk = s;
+    Send({t, Kind::Speaker, 0, 0, s});
+}
+
+void FmRegisterWritten(uint64_t t, uint8_t reg, uint8_t value) {
+    // A flag reset (bit 7 of register 4) stores nothing; timers never reach the core anyway.
+    g_shadow.fm[reg] = value;
+    Send({t, Kind::Fm, reg, value, {}});
+}
+
+void Reset() {
+    bool lost = g_shadow.lost;
+    g_shadow = Shadow{};
+    g_shadow.lost = lost;
+    Send({0, Kind::Reset, 0, 0, {}});
+}
+
+void Start(uint32_t rate, uint32_t frames) {
+    Begin(rate, true);
+    double lookahead_us = (SpeakerMixer::kHalfWidth + g_stream->rs.Lookahead()) * kUsPerSample;
+    g_lead_us = uint64_t{frames} * 1000000u / rate + static_cast<uint64_t>(lookahead_us) + kStampLagUs +
+                kCallbackJitterUs;
+}
+
+void StartOffline(uint32_t rate, uint64_t t0) {
+    Begin(rate, false);
+    g_stream->origin = t0;
+    g_stream->synced = true;
+}
+
+void Stop() {
+    g_running.store(false, std::memory_order_release);
+    g_stream.reset();
+    g_queue.Clear();
+}
+
+uint64_t LeadUs() { return g_lead_us; }
+
+void Pull(int16_t* out, size_t frames, uint64_t now) {
+    // Nothing to play before the devices first change.
+    if (!g_stamped.load(std::memory_order_acquire)) {
+        std::fill(out, out + 2 * frames, int16_t{0});
+        return;
+    }
+    Stream* s = g_running.load(std::memory_order_acquire) ? g_stream.get() : nullptr;
+    if (!s) {
+        std::fill(out, out + 2 * frames, int16_t{0});
+        return;
+    }
+    if (s->live) Lock(*s, now);
+    RenderFrames(*s, out, frames);
+}
+
+bool ChipAtRest() {
+#ifdef VANTREL_FM_CHIP
+    return !g_stream || ChipResting(*g_stream);
+#else
+    return true;
+#endif
+}
+
+void Render(int16_t* out, size_t frames) {
+    if (!g_stream) {
+        std::fill(out, out + 2 * frames, int16_t{0});
+        return;
+    }
+    RenderFrames(*g_stream, out, frames);
+}
+
+}  // namespace plat::audio

@@ -1,0 +1,66 @@
+// audio.h - the way from the modelled sound devices to the host's speakers.
+// Devices hand over every audible change stamped with the game's time; a
+// lock-free queue carries them to the audio thread, which applies each at its
+// matching sample, a fixed latency behind the game, synthesises the chip and
+// the speaker, mixes them and converts to the device's rate. Back ends pull
+// interleaved 16-bit stereo from their audio callback; tests render offline
+// at virtual time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+
+namespace plat::audio {
+
+// What can be heard of timer channel 2 (ports 42h, 43h) and the speaker bits
+// of port 61h (bit 0 gates the timer, bit 1 drives the speaker).
+struct SpeakerState {
+    uint8_t mode = 0;          // counting mode from the last control byte
+    uint32_t divisor = 65536;  // reload value; 0 written means 65536
+    bool gate = false;         // port 61h bit 0
+    bool data = false;         // port 61h bit 1
+    // True when the speaker sounds the timer's square wave.
+    bool Sounding() const { return gate && data && mode == 3; }
+};
+
+// --- From the devices (the game's thread) -----------------------------------
+
+// The speaker's state changed at game time `t` (microseconds).
+void SpeakerChanged(uint64_t t, const SpeakerState& s);
+// An FM chip register was written at game time `t`.
+void FmRegisterWritten(uint64_t t, uint8_t reg, uint8_t value);
+// Power-on: the devices' last state forgotten, and a running output silenced.
+void Reset();
+
+// --- For a back end (the game's thread) -------------------------------------
+
+// Readies output at `rate` hz in callbacks of `frames` frames, before the
+// device starts calling Pull; later changes are heard from then on.
+void Start(uint32_t rate, uint32_t frames);
+// Ends output; call once the device no longer calls Pull.
+void Stop();
+// How far the output trails the game's time: the lead kept so that every
+// change has arrived before its sample is made (the device's own buffering
+// comes on top).
+uint64_t LeadUs();
+
+// --- The audio thread -------------------------------------------------------
+
+// Fills `frames` interleaved stereo frames for a device callback made at
+// host time `now` (the back end's clock, microseconds). Silence until Start
+// and until the first change arrives.
+void Pull(int16_t* out, size_t frames, uint64_t now);
+
+// --- Offline (tests, benchmarks) --------------------------------------------
+
+// Readies output at `rate` hz whose first frame sounds at game time `t0`;
+// Render then runs on the stream's own time, with no clock.
+void StartOffline(uint32_t rate, uint64_t t0);
+// Renders the next `frames` interleaved stereo frames offline.
+void Render(int16_t* out, size_t frames);
+// True while the chip's synthesis rests: every channel keyed off and every
+// release over, so that a screen at rest costs no synthesis.
+bool ChipAtRest();
+
+}  // namespace plat::audio

@@ -1,0 +1,203 @@
+// audio_dsp.cpp - the speaker's band-limited steps and the rate converter.
+#include "platform/audio/audio_dsp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat::audio {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Zeroth-order modified Bessel function of the first kind, by its series.
+double BesselI0(double x) {
+    double sum = 1, term = 1;
+    for (int k = 1; k < 40; ++k) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+        if (term < sum * 1e-17) break;
+    }
+    return sum;
+}
+
+// Kaiser window over v in [-1, 1].
+double Kaiser(double v, double beta) {
+    if (v <= -1 || v >= 1) return 0;
+    return BesselI0(beta * std::sqrt(1 - v * v)) / BesselI0(beta);
+}
+
+double Sinc(double x) { return x == 0 ? 1 : std::sin(kPi * x) / (kPi * x); }
+
+// Kaiser's beta for a stopband `atten_db` down.
+double KaiserBeta(double atten_db) { return 0.1102 * (atten_db - 8.7); }
+
+// The band-limited unit step B(u), u in samples from the edge over
+// [-kHalfWidth, kHalfWidth]: the running integral of a Kaiser-windowed sinc
+// cut off at half the stream rate. Its transition band, from 20.4 to 29.3
+// kHz, keeps whatever folds back from above it over 20.4 kHz; past that it is
+// some 90 dB down. Sampled at kStepPhases points per sample.
+constexpr int kStepPhases = 256;
+constexpr int kStepHalf = SpeakerMixer::kHalfWidth;
+
+const std::vector<float>& StepTable() {
+    static const std::vector<float> table = [] {
+        const int n = 2 * kStepHalf * kStepPhases;
+        const double beta = KaiserBeta(90);
+        // Integrate the kernel by the midpoint rule on a grid 16 times finer.
+        const int fine = 16;
+        std::vector<double> cum(n + 1, 0.0);
+        double sum = 0;
+        for (int i = 0; i < n; ++i) {
+            for (int f = 0; f < fine; ++f) {
+                double u = -kStepHalf + (i + (f + 0.5) / fine) / kStepPhases;
+                sum += Sinc(u) * Kaiser(u / kStepHalf, beta);
+            }
+            cum[i + 1] = sum;
+        }
+        std::vector<float> t(n + 1);
+        for (int i = 0; i <= n; ++i) t[i] = static_cast<float>(cum[i] / sum);
+        return t;
+    }();
+    return table;
+}
+
+// B(u) by linear interpolation in the table; 0 before the window, 1 after.
+float StepAt(const std::vector<float>& t, double u) {
+    double x = (u + kStepHalf) * kStepPhases;
+    if (x <= 0) return 0;
+    if (x >= static_cast<double>(t.size() - 1)) return 1;
+    int i = static_cast<int>(x);
+    float w = static_cast<float>(x - i);
+    return t[i] + w * (t[i + 1] - t[i]);
+}
+
+constexpr double kSamplesPerTick = kStreamRate / kPitHz;
+
+// Mode 3 with an odd count holds the output high one tick longer than low.
+uint32_t HalfTicks(uint32_t divisor, bool high) { return high ? (divisor + 1) / 2 : divisor / 2; }
+
+}  // namespace
+
+SpeakerMixer::SpeakerMixer(float amplitude) : amplitude_(amplitude) { (void)StepTable(); }
+
+float SpeakerMixer::Level() const {
+    if (!state_.data) return 0;
+    return out_high_ ? amplitude_ : -amplitude_;
+}
+
+void SpeakerMixer::AddStep(double pos, float delta) {
+    const std::vector<float>& t = StepTable();
+    int64_t first = static_cast<int64_t>(std::ceil(pos - kHalfWidth));
+    int64_t last = static_cast<int64_t>(std::floor(pos + kHalfWidth));
+    for (int64_t o = first; o <= last; ++o) acc_[o & (kRing - 1)] += delta * StepAt(t, static_cast<double>(o) - pos);
+    settle_[(last + 1) & (kRing - 1)] += delta;
+}
+
+void SpeakerMixer::EdgesBefore(double end) {
+    while (counting_) {
+        double edge = base_pos_ + static_cast<double>(edge_ticks_) * kSamplesPerTick;
+        if (edge >= end) break;
+        float before = Level();
+        out_high_ = !out_high_;
+        float after = Level();
+        if (after != before) AddStep(edge, after - before);
+        // A count written during a half-cycle takes over at its end.
+        divisor_ = next_divisor_;
+        edge_ticks_ += HalfTicks(divisor_, out_high_);
+    }
+}
+
+void SpeakerMixer::Change(double pos, const SpeakerState& s) {
+    pos = std::max(pos, static_cast<double>(n_));
+    EdgesBefore(pos);
+    float before = Level();
+    SpeakerState prev = state_;
+    state_ = s;
+    bool counting = s.gate && s.mode == 3;
+    // Counting starts (gate raised, or mode 3 set) with the output high; a
+    // count that arrives at the very instant counting started is the one
+    // it starts with (Sound writes gate, mode and count together).
+    bool fresh = counting && (!counting_ || (s.divisor != prev.divisor && pos == base_pos_));
+    if (fresh) {
+        base_pos_ = pos;
+        out_high_ = true;
+        divisor_ = next_divisor_ = s.divisor;
+        edge_ticks_ = HalfTicks(divisor_, true);
+    } else if (counting) {
+        next_divisor_ = s.divisor;
+    } else {
+        out_high_ = true;  // a stopped counter holds its output high
+    }
+    counting_ = counting;
+    float after = Level();
+    if (after != before) AddStep(pos, after - before);
+}
+
+float SpeakerMixer::Step(float chip) {
+    EdgesBefore(static_cast<double>(n_ + 1));
+    acc_[n_ & (kRing - 1)] += chip;
+    int64_t o = (n_ - kHalfWidth) & (kRing - 1);
+    level_ += settle_[o];
+    float y = level_ + acc_[o];
+    settle_[o] = 0;
+    acc_[o] = 0;
+    ++n_;
+    return y;
+}
+
+Resampler::Resampler(uint32_t out_rate) {
+    const double in = kStreamRate, out = out_rate;
+    const double nyquist = std::min(in, out) / 2;
+    const double stop = nyquist;
+    const double pass = std::min(20000.0, nyquist - 2500);
+    const double atten = 90;
+    const double cutoff = (pass + stop) / 2 / in;  // cycles per input sample
+    const double width = (stop - pass) / in;
+    int taps = static_cast<int>(std::ceil((atten - 7.95) / (14.36 * width))) + 1;
+    half_ = (taps + 1) / 2;
+    taps_ = 2 * half_;
+    step_ = in / out;
+    const double beta = KaiserBeta(atten);
+    table_.assign(static_cast<size_t>(kPhases + 1) * taps_, 0.0f);
+    for (int r = 0; r <= kPhases; ++r) {
+        double f = static_cast<double>(r) / kPhases;
+        std::vector<double> row(taps_);
+        double sum = 0;
+        for (int j = 0; j < taps_; ++j) {
+            double u = f + half_ - 1 - j;  // output position minus input index
+            row[j] = 2 * cutoff * Sinc(2 * cutoff * u) * Kaiser(u / half_, beta);
+            sum += row[j];
+        }
+        // Each phase passes DC exactly, so no phase pattern rides on the output.
+        for (int j = 0; j < taps_; ++j) table_[static_cast<size_t>(r) * taps_ + j] = static_cast<float>(row[j] / sum);
+    }
+    int ring = 1;
+    while (ring < taps_ * 2) ring *= 2;
+    history_.assign(static_cast<size_t>(ring) * 2, 0.0f);
+}
+
+void Resampler::Push(float x) {
+    size_t ring = history_.size() / 2;
+    size_t i = static_cast<size_t>(filled_) & (ring - 1);
+    history_[i] = x;
+    history_[i + ring] = x;
+    ++filled_;
+}
+
+float Resampler::Convolve() const {
+    size_t ring = history_.size() / 2;
+    const float* x = &history_[static_cast<size_t>(pos_int_ - half_ + 1) & (ring - 1)];
+    double phase = pos_frac_ * kPhases;
+    int r = static_cast<int>(phase);
+    float w = static_cast<float>(phase - r);
+    const float* h0 = &table_[static_cast<size_t>(r) * taps_];
+    const float* h1 = h0 + taps_;
+    float a = 0, b = 0;
+    for (int j = 0; j < taps_; ++j) {
+        a += x[j] * h0[j];
+        b += x[j] * h1[j];
+    }
+    return a + w * (b - a);
+}
+
+}  // namespace plat::audio

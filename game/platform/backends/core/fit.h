@@ -1,0 +1,39 @@
+// fit.h - where the 640 x 480 picture sits in a window: its scale and
+// letterbox, and the exact mapping between window and surface pixels, the
+// same for every host back end.
+#pragma once
+
+#include <cstdint>
+
+namespace plat::backends {
+
+// The picture's rectangle in window pixels; the rest of the window is black.
+struct Layout {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Layout&) const = default;
+};
+
+// The picture in a window of win_w x win_h pixels, centred: 640 x 480 times
+// the largest whole factor that fits, or the largest 4:3 fit when even one
+// times does not. Empty for an empty window.
+Layout Fit(int win_w, int win_h);
+
+// The surface column (or row) shown at offset `pos` of a picture `size`
+// pixels wide (or high), for a surface `surface` pixels wide (or high):
+// nearest neighbour, the same rule for drawing and for pointing.
+inline int SourceOf(int pos, int size, int surface) {
+    return static_cast<int>(int64_t{pos} * surface / size);
+}
+
+struct Point {
+    int x, y;
+};
+
+// The surface pixel that window pixel (wx, wy) shows, clamped to the surface
+// when the pixel lies in the letterbox or outside the window.
+Point WindowToSurface(const Layout& l, int wx, int wy);
+
+// The window pixel at the centre of those that show surface pixel (sx, sy).
+Point SurfaceToWindow(const Layout& l, int sx, int sy);
+
+}  // namespace plat::backends

@@ -1,0 +1,31 @@
+// set1.h - what a PC/AT keyboard sends in scan code set 1: one key's raw
+// events, and the keys whose sequences are not a plain make or break code.
+#pragma once
+
+#include <cstdint>
+
+namespace plat::backends {
+
+// One raw key event: a set-1 byte, sent after an E0h prefix when `extended`.
+struct RawKey {
+    uint8_t code;
+    bool extended;
+};
+
+// The raw events of one key going down or up, in the order a keyboard sends them.
+struct RawKeys {
+    int count = 0;
+    RawKey keys[6] = {};
+    void Add(uint8_t code, bool extended) { keys[count++] = {code, extended}; }
+};
+
+// A plain key: its make code going down, the break code (make | 80h) going up.
+RawKeys PlainKey(uint8_t make, bool extended, bool down);
+// Pause sends its make and break at once going down, and nothing going up.
+// With Ctrl held it is Break instead (E0h 46h), as the keyboard itself does.
+RawKeys PauseKey(bool down, bool ctrl);
+// Print Screen: E0h 37h wrapped in a fake left Shift, which the BIOS ignores
+// after E0h.
+RawKeys PrintScreenKey(bool down);
+
+}  // namespace plat::backends

@@ -1,0 +1,435 @@
+// backend_sdl.cpp - the SDL2 back end: a full-screen window that shows the
+// surface scaled and letterboxed, host keys and pointer handed to the
+// platform, a steady clock, and the ways the process ends.
+#include <SDL.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/backends/core/fit.h"
+#include "platform/backends/core/host.h"
+#include "platform/backends/sdl/audio_sdl.h"
+#include "platform/backends/sdl/steady_clock.h"
+#include "platform/backends/sdl/keymap.h"
+#include "platform/hub/platform.h"
+
+namespace plat::sdl {
+namespace {
+
+using backends::Fit;
+using backends::Layout;
+using backends::Point;
+using backends::SourceOf;
+
+// Set by SIGINT and SIGTERM; acted on by the next event pump or wait step.
+volatile std::sig_atomic_t g_quit_signal = 0;
+
+extern "C" void OnQuitSignal(int) { g_quit_signal = 1; }
+
+// Longest single sleep within a wait, so that a signal is acted on promptly
+// even if it arrived just before the sleep began.
+constexpr uint64_t kMaxSleepUs = 100000;
+// Below this much time left, a wait stops waiting for events and sleeps to
+// the deadline, which an event wait in whole milliseconds would overshoot.
+constexpr uint64_t kFineWaitUs = 2000;
+constexpr uint64_t kDefaultFrameUs = 16667;
+// The window opens at this factor when it fits on the desktop.
+constexpr int kWindowFactor = 2;
+
+void SleepUs(uint64_t us) {
+    timespec ts{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+    nanosleep(&ts, nullptr);  // a signal cuts it short, which is what we want
+}
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend();
+    uint64_t Now() override { return SteadyUs(); }
+    void Pump() override;
+    void WaitEvent(uint64_t deadline) override;
+    bool OpenScreen() override;
+    void CloseScreen() override;
+    void Present(const Frame& frame) override;
+    uint64_t FrameInterval() const override { return frame_us_; }
+    void OpenAudio() override { sdl::OpenAudio(); }
+    void CloseAudio() override { sdl::CloseAudio(); }
+    bool HasPointer() override { return pointer_; }
+    void WarpPointer(int x, int y) override;
+    uint32_t TimeOfDay() override;
+    void WriteOut(std::string_view text) override;
+    [[noreturn]] void Exit(int code) override;
+
+private:
+    void Handle(const SDL_Event& e);
+    // Handles every pending event; true when there was one.
+    bool Drain();
+    void CheckSignals();
+    void HandleKey(const SDL_KeyboardEvent& k);
+    void Pointer(int wx, int wy);
+    // Draws the kept picture into the window; `whole` also repaints the letterbox.
+    void Repaint(bool whole);
+    void ToggleFullscreen();
+    // Asks for the full-screen state once the first picture is up.
+    void TakePendingFullscreen();
+    void UpdateGrab();
+    SDL_Point WindowedSize() const;
+
+    SDL_Window* window_ = nullptr;
+    bool fullscreen_ = true;
+    bool fullscreen_pending_ = false;  // full-screen state still to be asked for
+    bool presented_ = false;           // the window has shown a picture
+    bool pointer_ = false;
+    bool swallow_enter_ = false;  // the Enter of Alt+Enter is the back end's own
+    bool break_down_ = false;     // Pause went down as Break (with Ctrl)
+    uint64_t frame_us_ = kDefaultFrameUs;
+    Layout layout_;               // of the picture last drawn
+    std::vector<uint32_t> argb_;  // the picture last presented, 640 x 480
+    std::vector<int> columns_;    // surface column for each picture column
+    std::vector<uint32_t> scratch_;  // scaled picture for windows not in XRGB8888
+};
+
+SdlBackend::SdlBackend() : argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
+    // The program ends itself on these signals (see CheckSignals); SDL's
+    // own handlers would only queue a quit event that nobody may be reading.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a signal ends the current sleep
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    // A plain shared-memory window surface: scaling a 16-colour picture needs
+    // no GPU, and the OpenGL path would load a software rasteriser costing
+    // tens of megabytes and far more CPU under a virtual X server.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Clicking on another screen must not hide the game.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The game can rest on a screen forever: let the desktop blank it as usual.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+}
+
+uint32_t SdlBackend::TimeOfDay() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    time_t secs = system_clock::to_time_t(now);
+    tm local{};
+    localtime_r(&secs, &local);
+    auto hundredths = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
+    return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 +
+                                 hundredths);
+}
+
+void SdlBackend::WriteOut(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void SdlBackend::Exit(int code) {
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+    std::fflush(stdout);
+    std::_Exit(code);
+}
+
+void SdlBackend::CheckSignals() {
+    if (g_quit_signal) HostQuit();
+}
+
+SDL_Point SdlBackend::WindowedSize() const {
+    SDL_Rect usable{0, 0, kWidth, kHeight};
+    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    SDL_GetDisplayUsableBounds(std::max(display, 0), &usable);
+    int factor = std::min({kWindowFactor, usable.w / kWidth, usable.h / kHeight});
+    if (factor >= 1) return {kWidth * factor, kHeight * factor};
+    Layout fit = Fit(usable.w, usable.h);
+    return {std::max(fit.w, 1), std::max(fit.h, 1)};
+}
+
+// True for SDL's video drivers that show nothing and have no pointer.
+bool IsVirtualDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool SdlBackend::OpenScreen() {
+    if (window_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // SDL falls back to a virtual driver when there is no display at all;
+    // that is no screen for a player, unless one was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (IsVirtualDriver(driver) && !(asked && std::strstr(asked, driver))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    // The window opens borderless over the whole desktop and takes the
+    // window manager's full-screen state only after its first picture:
+    // asking for that state at creation makes SDL wait some 100 ms for the
+    // window manager before anything can be shown.
+    SDL_Rect desk{0, 0, kWidth, kHeight};
+    SDL_GetDisplayBounds(0, &desk);
+    window_ = SDL_CreateWindow("Vantrel", desk.x, desk.y, desk.w, desk.h,
+                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    fullscreen_ = true;
+    fullscreen_pending_ = true;
+    pointer_ = !IsVirtualDriver(driver);
+    SDL_DisplayMode mode{};
+    frame_us_ = kDefaultFrameUs;
+    if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window_), 0), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        frame_us_ = 1000000u / static_cast<unsigned>(mode.refresh_rate);
+    SDL_ShowCursor(SDL_DISABLE);
+    // Keys are read as raw scan codes; no input method should compose text from them.
+    SDL_StopTextInput();
+    UpdateGrab();
+    std::fill(argb_.begin(), argb_.end(), 0xFF000000u);
+    Repaint(true);
+    return true;
+}
+
+void SdlBackend::CloseScreen() {
+    if (!window_) return;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    presented_ = false;
+    layout_ = Layout{};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlBackend::UpdateGrab() {
+    // Confined in full screen, so that a second monitor cannot steal the
+    // pointer; free in a window, which the player must be able to move and
+    // resize with it.
+    SDL_SetWindowGrab(window_, fullscreen_ ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlBackend::ToggleFullscreen() {
+    fullscreen_pending_ = false;
+    if (fullscreen_) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_Point size = WindowedSize();
+        SDL_SetWindowSize(window_, size.x, size.y);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    fullscreen_ = !fullscreen_;
+    UpdateGrab();
+    Repaint(true);
+}
+
+void SdlBackend::Present(const Frame& frame) {
+    FrameToArgb(frame, argb_.data(), kWidth);
+    if (!window_) return;
+    Repaint(false);
+    presented_ = true;
+}
+
+void SdlBackend::TakePendingFullscreen() {
+    if (!fullscreen_pending_ || !presented_ || !window_) return;
+    fullscreen_pending_ = false;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Repaint(true);
+}
+
+void SdlBackend::Repaint(bool whole) {
+    if (!window_) return;
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return;
+    Layout l = Fit(s->w, s->h);
+    if (!(l == layout_)) whole = true;
+    layout_ = l;
+    if (l.w == 0) return;
+    if (static_cast<int>(columns_.size()) != l.w) {
+        columns_.resize(static_cast<size_t>(l.w));
+        for (int x = 0; x < l.w; ++x) columns_[static_cast<size_t>(x)] = SourceOf(x, l.w, kWidth);
+    }
+    if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+
+    // Scales straight into the window when it takes 0xXXRRGGBB pixels, the
+    // usual case; otherwise into a scratch picture that SDL converts.
+    const SDL_PixelFormat* f = s->format;
+    bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u &&
+                  f->Bmask == 0xFFu;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    uint32_t* base;
+    int pitch;  // in pixels
+    if (direct) {
+        base = static_cast<uint32_t*>(s->pixels) + static_cast<ptrdiff_t>(l.y) * (s->pitch / 4) + l.x;
+        pitch = s->pitch / 4;
+    } else {
+        scratch_.resize(static_cast<size_t>(l.w) * static_cast<size_t>(l.h));
+        base = scratch_.data();
+        pitch = l.w;
+    }
+    int prev_row = -1;
+    for (int y = 0; y < l.h; ++y) {
+        uint32_t* dst = base + static_cast<ptrdiff_t>(y) * pitch;
+        int row = SourceOf(y, l.h, kHeight);
+        if (row == prev_row) {
+            std::memcpy(dst, dst - pitch, static_cast<size_t>(l.w) * 4);
+            continue;
+        }
+        const uint32_t* src = argb_.data() + static_cast<ptrdiff_t>(row) * kWidth;
+        for (int x = 0; x < l.w; ++x) dst[x] = src[columns_[static_cast<size_t>(x)]];
+        prev_row = row;
+    }
+    if (!direct) {
+        auto* out = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(l.y) * s->pitch +
+                    l.x * f->BytesPerPixel;
+        SDL_ConvertPixels(l.w, l.h, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), l.w * 4,
+                          f->format, out, s->pitch);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_Rect r{l.x, l.y, l.w, l.h};
+        SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    }
+}
+
+void SdlBackend::Pointer(int wx, int wy) {
+    Point p = backends::WindowToSurface(layout_, wx, wy);
+    HostPointer(p.x, p.y);
+}
+
+void SdlBackend::WarpPointer(int x, int y) {
+    if (!window_) return;
+    if (layout_.w == 0) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        layout_ = Fit(w, h);
+    }
+    Point p = backends::SurfaceToWindow(layout_, x, y);
+    SDL_WarpMouseInWindow(window_, p.x, p.y);
+}
+
+void SdlBackend::HandleKey(const SDL_KeyboardEvent& k) {
+    bool down = k.type == SDL_KEYDOWN;
+    SDL_Scancode sc = k.keysym.scancode;
+    if (sc == SDL_SCANCODE_RETURN) {
+        if (down && !k.repeat && (k.keysym.mod & KMOD_ALT)) {
+            swallow_enter_ = true;
+            ToggleFullscreen();
+            return;
+        }
+        if (swallow_enter_) {  // its repeats and its release stay ours too
+            if (!down) swallow_enter_ = false;
+            return;
+        }
+    }
+    bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+    if (sc == SDL_SCANCODE_PAUSE) {
+        if (down) break_down_ = ctrl;
+        ctrl = break_down_;
+    }
+    RawKeys raw = ToSet1(sc, down, ctrl);
+    for (int i = 0; i < raw.count; ++i) HostKey(raw.keys[i].code, raw.keys[i].extended);
+}
+
+void SdlBackend::Handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        HostQuit();
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        HandleKey(e.key);
+        return;
+    case SDL_MOUSEMOTION:
+        Pointer(e.motion.x, e.motion.y);
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        Pointer(e.button.x, e.button.y);
+        uint8_t bit;
+        switch (e.button.button) {
+        case SDL_BUTTON_LEFT: bit = 0; break;
+        case SDL_BUTTON_RIGHT: bit = 1; break;
+        case SDL_BUTTON_MIDDLE: bit = 2; break;
+        default: return;
+        }
+        HostButton(bit, e.type == SDL_MOUSEBUTTONDOWN);
+        return;
+    }
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            HostQuit();
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            Repaint(true);
+            break;
+        default:
+            break;
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+bool SdlBackend::Drain() {
+    bool any = false;
+    if (!window_) return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        Handle(e);
+        any = true;
+    }
+    return any;
+}
+
+void SdlBackend::Pump() {
+    CheckSignals();
+    Drain();
+    CheckSignals();
+}
+
+void SdlBackend::WaitEvent(uint64_t deadline) {
+    TakePendingFullscreen();
+    for (;;) {
+        CheckSignals();
+        if (Drain()) return;
+        uint64_t now = Now();
+        if (now >= deadline) return;
+        uint64_t left = deadline - now;
+        if (window_ && left >= kFineWaitUs) {
+            uint64_t ms = (std::min(left, kMaxSleepUs) - kFineWaitUs / 2) / 1000;
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+                Handle(e);
+                return;
+            }
+        } else {
+            SleepUs(std::min(left, kMaxSleepUs));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace plat::sdl
+
+namespace plat {
+
+Backend& HostBackend() {
+    static sdl::SdlBackend backend;
+    return backend;
+}
+
+}  // namespace plat

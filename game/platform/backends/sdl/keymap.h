@@ -1,0 +1,17 @@
+// keymap.h - what a PC keyboard sends in scan code set 1 for a host key.
+#pragma once
+
+#include <SDL_scancode.h>
+
+#include "platform/backends/core/set1.h"
+
+namespace plat::sdl {
+
+using backends::RawKeys;
+
+// The set-1 events a PC keyboard sends when the key at `sc` goes down (make)
+// or up (break, code | 80h). `ctrl` turns Pause into Break (E0h 46h), as
+// the keyboard itself does. Empty for keys a PC keyboard does not have.
+RawKeys ToSet1(SDL_Scancode sc, bool down, bool ctrl);
+
+}  // namespace plat::sdl

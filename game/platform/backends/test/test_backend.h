@@ -1,0 +1,110 @@
+// test_backend.h - a back end for tests: a virtual clock that waits take no
+// real time to advance, host input scripted at virtual times, a record of
+// every port access and of what was printed, and Halt handed back to the test
+// as an exit code instead of ending the process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/hub/port_trace.h"
+
+namespace plat::test {
+
+constexpr uint64_t kMs = 1000;  // virtual time is in microseconds
+
+struct Options {
+    bool display = true;            // a screen can be opened
+    bool pointer = true;            // a pointing device is present
+    uint32_t time_of_day = 4242;    // what Randomize seeds from
+    uint64_t time_limit = 24ull * 3600 * 1000 * kMs;  // a run past this throws TimeLimit
+    bool record_ports = true;
+};
+
+// Thrown by Halt: the program ended with `code`.
+struct Halted {
+    int code;
+};
+// Thrown when the virtual clock passes Options::time_limit (a program stuck waiting).
+struct TimeLimit {};
+
+class TestBackend final : public Backend {
+public:
+    explicit TestBackend(Options o) : opt_(o) {}
+    uint64_t Now() override { return now_; }
+    void Pump() override;
+    // Runs the scripted events due by `deadline` up to the first input among
+    // them, then returns at its time; without input the clock moves to `deadline`.
+    void WaitEvent(uint64_t deadline) override;
+    bool OpenScreen() override { return opt_.display && (screen_open_ = true); }
+    void CloseScreen() override { screen_open_ = false; }
+    void Present(const Frame& frame) override;
+    bool HasPointer() override { return opt_.pointer; }
+    void WarpPointer(int x, int y) override { warps_.push_back({x, y}); }
+    uint32_t TimeOfDay() override { return opt_.time_of_day; }
+    void WriteOut(std::string_view text) override { out_ += text; }
+    [[noreturn]] void Exit(int code) override { throw Halted{code}; }
+
+    Options opt_;
+    uint64_t now_ = 0;
+    bool screen_open_ = false;
+    std::string out_;
+    std::vector<std::pair<int, int>> warps_;
+    std::vector<uint64_t> presents_;  // virtual times of every present
+    Frame last_frame_;
+
+    struct Event {
+        uint64_t time;
+        uint64_t order;
+        bool input;
+        std::function<void()> action;
+    };
+    std::vector<Event> events_;  // kept sorted by (time, order)
+    uint64_t next_order_ = 0;
+
+private:
+    // Runs every scripted event due by `t`; true if one of them was input.
+    bool RunDue(uint64_t t, bool stop_after_input);
+    void Advance(uint64_t t);
+};
+
+// Starts the platform afresh on a new test back end (graphics, devices and
+// services as at power-on) and returns it. The game's state is the caller's.
+TestBackend& Fresh(Options options = {});
+TestBackend& Current();
+
+// Runs `program` until it ends through Halt; returns the exit code, or -1 if
+// `program` returned. What it printed is in Output().
+int RunUntilHalt(const std::function<void()>& program);
+
+// --- Scripted host input, at virtual times in microseconds ---------------
+
+void At(uint64_t time, std::function<void()> action);
+void KeyDown(uint64_t time, uint8_t code, bool extended = false);
+void KeyUp(uint64_t time, uint8_t code, bool extended = false);
+// Down at `time`, up `hold` later.
+void KeyTap(uint64_t time, uint8_t code, uint64_t hold = 50 * kMs);
+void PointerAt(uint64_t time, int x, int y);
+void ButtonDown(uint64_t time, uint8_t bit);
+void ButtonUp(uint64_t time, uint8_t bit);
+void Click(uint64_t time, uint8_t bit, uint64_t hold = 50 * kMs);
+// The window is closed at `time`.
+void CloseWindow(uint64_t time);
+
+// --- What happened --------------------------------------------------------
+
+uint64_t Now();
+const std::string& Output();
+const std::vector<PortAccess>& Ports();
+void ClearPorts();
+// The port accesses that were writes, as (port, value) pairs.
+std::vector<std::pair<uint16_t, uint8_t>> PortWrites();
+
+// Scan codes (set 1) used by tests.
+constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kSpace = 0x39, kA = 0x1E, kCtrl = 0x1D;
+constexpr uint8_t kF1 = 0x3B, kUp = 0x48, kPause = 0x46;
+
+}  // namespace plat::test

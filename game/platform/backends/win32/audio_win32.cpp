@@ -1,0 +1,104 @@
+// audio_win32.cpp - waveOut playback: a feeder thread keeps a few short
+// buffers queued on the device, refilling each one from the audio path's pull
+// API as the device hands it back.
+#include "platform/backends/win32/audio_win32.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/audio/audio.h"
+#include "platform/backends/win32/steady_clock.h"
+
+namespace plat::win32 {
+namespace {
+
+// Three buffers of 10 ms: enough to ride out a late wake-up of the feeder,
+// few enough that the sound trails the game by only some 30 ms more.
+constexpr int kRate = 48000;
+constexpr int kChannels = 2;
+constexpr int kFrames = 480;
+constexpr int kBuffers = 3;
+
+struct Device {
+    HWAVEOUT out = nullptr;
+    HANDLE done = nullptr;     // signalled by the device whenever a buffer is played
+    HANDLE thread = nullptr;
+    std::atomic<bool> stop{false};
+    WAVEHDR headers[kBuffers] = {};
+    int16_t samples[kBuffers][kFrames * kChannels] = {};
+};
+Device g_wave;
+
+void Render(int16_t* out) { audio::Pull(out, kFrames, SteadyUs()); }
+
+DWORD WINAPI Feed(void*) {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    while (!g_wave.stop.load()) {
+        WaitForSingleObject(g_wave.done, INFINITE);
+        for (WAVEHDR& h : g_wave.headers) {
+            if (g_wave.stop.load()) break;
+            if (!(h.dwFlags & WHDR_DONE)) continue;
+            Render(reinterpret_cast<int16_t*>(h.lpData));
+            h.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+            waveOutWrite(g_wave.out, &h, sizeof h);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void OpenAudio() {
+    if (g_wave.out) return;
+    WAVEFORMATEX fmt = {};
+    fmt.wFormatTag = WAVE_FORMAT_PCM;
+    fmt.nChannels = kChannels;
+    fmt.nSamplesPerSec = kRate;
+    fmt.wBitsPerSample = 16;
+    fmt.nBlockAlign = kChannels * 2;
+    fmt.nAvgBytesPerSec = kRate * kChannels * 2;
+    g_wave.done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (!g_wave.done) return;
+    if (waveOutOpen(&g_wave.out, WAVE_MAPPER, &fmt, reinterpret_cast<DWORD_PTR>(g_wave.done), 0,
+                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+        g_wave.out = nullptr;
+        CloseHandle(g_wave.done);
+        g_wave.done = nullptr;
+        return;
+    }
+    g_wave.stop = false;
+    audio::Start(kRate, kFrames);
+    for (int i = 0; i < kBuffers; ++i) {
+        WAVEHDR& h = g_wave.headers[i];
+        h = {};
+        h.lpData = reinterpret_cast<LPSTR>(g_wave.samples[i]);
+        h.dwBufferLength = sizeof g_wave.samples[i];
+        waveOutPrepareHeader(g_wave.out, &h, sizeof h);
+        Render(g_wave.samples[i]);
+        waveOutWrite(g_wave.out, &h, sizeof h);
+    }
+    g_wave.thread = CreateThread(nullptr, 0, Feed, nullptr, 0, nullptr);
+}
+
+void CloseAudio() {
+    if (!g_wave.out) return;
+    g_wave.stop = true;
+    SetEvent(g_wave.done);
+    if (g_wave.thread) {
+        WaitForSingleObject(g_wave.thread, INFINITE);
+        CloseHandle(g_wave.thread);
+        g_wave.thread = nullptr;
+    }
+    waveOutReset(g_wave.out);
+    for (WAVEHDR& h : g_wave.headers) waveOutUnprepareHeader(g_wave.out, &h, sizeof h);
+    waveOutClose(g_wave.out);
+    g_wave.out = nullptr;
+    audio::Stop();
+    CloseHandle(g_wave.done);
+    g_wave.done = nullptr;
+}
+
+}  // namespace plat::win32

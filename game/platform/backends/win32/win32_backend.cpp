@@ -1,0 +1,419 @@
+// win32_backend.cpp - the Win32 back end: a window titled "Vantrel" (borderless
+// full screen, Alt+Enter to a window and back), the letterboxed blit of each
+// frame, the hidden and confined pointer, keys as set-1 scan codes, the steady
+// clock and the waits, and the waveOut sound.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/backends/core/fit.h"
+#include "platform/backends/core/host.h"
+#include "platform/backends/core/set1.h"
+#include "platform/backends/win32/audio_win32.h"
+#include "platform/backends/win32/steady_clock.h"
+#include "platform/hub/platform.h"
+
+namespace plat::win32 {
+namespace {
+
+using backends::Fit;
+using backends::Layout;
+using backends::Point;
+
+constexpr char kClassName[] = "VantrelWindow";
+constexpr char kTitle[] = "Vantrel";
+constexpr DWORD kFullStyle = WS_POPUP;
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+
+class Win32Backend final : public Backend {
+public:
+    Win32Backend();
+    uint64_t Now() override { return SteadyUs(); }
+    void Pump() override { Dispatch(); }
+    void WaitEvent(uint64_t deadline) override;
+    bool OpenScreen() override;
+    void CloseScreen() override;
+    void Present(const Frame& frame) override;
+    void OpenAudio() override { win32::OpenAudio(); }
+    void CloseAudio() override { win32::CloseAudio(); }
+    bool HasPointer() override { return GetSystemMetrics(SM_MOUSEPRESENT) != 0; }
+    void WarpPointer(int x, int y) override;
+    uint32_t TimeOfDay() override;
+    void WriteOut(std::string_view text) override;
+    [[noreturn]] void Exit(int code) override;
+
+private:
+    // Handles every pending message; true when there was one.
+    bool Dispatch();
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+    void Key(WPARAM vk, LPARAM lp);
+    void Send(uint8_t code, bool extended);
+    void Pointer(LPARAM lp);
+    void ReleaseHeld();
+    void SetFullScreen(bool full);
+    void Relayout();
+    void Confine();
+    void Paint(HDC dc);
+
+    HWND hwnd_ = nullptr;
+    bool full_screen_ = true;
+    bool active_ = false;
+    bool quit_ = false;
+    Layout box_;  // the picture in the client area
+    int last_x_ = -1, last_y_ = -1;
+    uint8_t buttons_ = 0;
+    bool held_[2][128] = {};          // keys down now, [extended][code]
+    bool swallow_enter_up_ = false;   // the Enter of Alt+Enter is not the game's
+    std::vector<uint32_t> argb_;
+    BITMAPINFO bmi_ = {};
+};
+
+Win32Backend::Win32Backend() : argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
+    // Waits are in whole milliseconds: ask for a timer that keeps to them.
+    timeBeginPeriod(1);
+    // The picture is scaled here; Windows must not scale the window again.
+    SetProcessDPIAware();
+    bmi_.bmiHeader.biSize = sizeof bmi_.bmiHeader;
+    bmi_.bmiHeader.biWidth = kWidth;
+    bmi_.bmiHeader.biHeight = -kHeight;  // top row first
+    bmi_.bmiHeader.biPlanes = 1;
+    bmi_.bmiHeader.biBitCount = 32;
+    bmi_.bmiHeader.biCompression = BI_RGB;
+}
+
+bool Win32Backend::Dispatch() {
+    bool any = false;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageA(&msg);
+        any = true;
+    }
+    // The close is acted on here, outside the window procedure, so that the
+    // window is not torn down while it is still handling a message.
+    if (quit_) {
+        quit_ = false;
+        HostQuit();
+    }
+    return any;
+}
+
+void Win32Backend::WaitEvent(uint64_t deadline) {
+    for (;;) {
+        if (Dispatch()) return;
+        uint64_t now = Now();
+        if (now >= deadline) return;
+        DWORD ms = static_cast<DWORD>((deadline - now + 999) / 1000);
+        MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+bool Win32Backend::OpenScreen() {
+    if (hwnd_) return true;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    wc.lpszClassName = kClassName;
+    RegisterClassA(&wc);  // fails harmlessly when the class is there already
+    hwnd_ = CreateWindowExA(0, kClassName, kTitle, kFullStyle, 0, 0, kWidth, kHeight, nullptr,
+                            nullptr, instance, this);
+    if (!hwnd_) return false;
+    SetFullScreen(true);
+    Pump();
+    return true;
+}
+
+void Win32Backend::CloseScreen() {
+    if (!hwnd_) return;
+    ClipCursor(nullptr);
+    HWND h = hwnd_;
+    hwnd_ = nullptr;
+    DestroyWindow(h);
+}
+
+void Win32Backend::Present(const Frame& frame) {
+    FrameToArgb(frame, argb_.data(), kWidth);
+    if (!hwnd_) return;
+    HDC dc = GetDC(hwnd_);
+    Paint(dc);
+    ReleaseDC(hwnd_, dc);
+}
+
+void Win32Backend::Paint(HDC dc) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    RECT bars[4] = {{0, 0, client.right, box_.y},
+                    {0, box_.y + box_.h, client.right, client.bottom},
+                    {0, box_.y, box_.x, box_.y + box_.h},
+                    {box_.x + box_.w, box_.y, client.right, box_.y + box_.h}};
+    for (const RECT& r : bars) {
+        if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, black);
+    }
+    // Each surface pixel becomes a block of whole device pixels: no smoothing.
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, box_.x, box_.y, box_.w, box_.h, 0, 0, kWidth, kHeight, argb_.data(), &bmi_,
+                  DIB_RGB_COLORS, SRCCOPY);
+}
+
+void Win32Backend::WarpPointer(int x, int y) {
+    last_x_ = x;
+    last_y_ = y;
+    if (!hwnd_) return;
+    Point c = backends::SurfaceToWindow(box_, x, y);
+    POINT p = {c.x, c.y};
+    ClientToScreen(hwnd_, &p);
+    SetCursorPos(p.x, p.y);
+}
+
+uint32_t Win32Backend::TimeOfDay() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 100u + t.wMilliseconds / 10u;
+}
+
+void Win32Backend::WriteOut(std::string_view text) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!out || out == INVALID_HANDLE_VALUE) {
+        // A windowed program has no console of its own: borrow the one it was started from.
+        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+        out = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (!out || out == INVALID_HANDLE_VALUE) return;
+    }
+    DWORD written = 0;
+    WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    FlushFileBuffers(out);
+}
+
+void Win32Backend::Exit(int code) {
+    CloseScreen();
+    timeEndPeriod(1);
+    ExitProcess(static_cast<UINT>(code));
+}
+
+void Win32Backend::SetFullScreen(bool full) {
+    full_screen_ = full;
+    HMONITOR mon = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoA(mon, &mi);
+    RECT r;
+    if (full) {
+        r = mi.rcMonitor;
+    } else {
+        // The largest whole multiple of 640 x 480 that fits the work area, at least 1.
+        RECT work = mi.rcWork;
+        int scale = 1;
+        for (int s = 2;; ++s) {
+            RECT t = {0, 0, kWidth * s, kHeight * s};
+            AdjustWindowRect(&t, kWindowStyle, FALSE);
+            if (t.right - t.left > work.right - work.left || t.bottom - t.top > work.bottom - work.top)
+                break;
+            scale = s;
+        }
+        r = {0, 0, kWidth * scale, kHeight * scale};
+        AdjustWindowRect(&r, kWindowStyle, FALSE);
+        int w = r.right - r.left, h = r.bottom - r.top;
+        r.left = work.left + ((work.right - work.left) - w) / 2;
+        r.top = work.top + ((work.bottom - work.top) - h) / 2;
+        if (r.left < work.left) r.left = work.left;
+        if (r.top < work.top) r.top = work.top;
+        r.right = r.left + w;
+        r.bottom = r.top + h;
+    }
+    // The window is hidden while its frame changes: a window manager then
+    // takes it as a new window with the new frame, instead of fighting the
+    // change with the size it had.
+    ShowWindow(hwnd_, SW_HIDE);
+    SetWindowLongPtrA(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(full ? kFullStyle : kWindowStyle));
+    SetWindowPos(hwnd_, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    SetForegroundWindow(hwnd_);
+    Relayout();
+}
+
+void Win32Backend::Relayout() {
+    if (!hwnd_) return;
+    RECT c;
+    GetClientRect(hwnd_, &c);
+    box_ = Fit(c.right, c.bottom);
+    Confine();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+// Keeps the pointer over the picture while the window is in front, as the
+// mouse driver keeps it on the screen; lets it go when the window is left.
+void Win32Backend::Confine() {
+    if (!hwnd_ || !active_ || box_.w <= 0) {
+        ClipCursor(nullptr);
+        return;
+    }
+    POINT tl = {box_.x, box_.y}, br = {box_.x + box_.w, box_.y + box_.h};
+    ClientToScreen(hwnd_, &tl);
+    ClientToScreen(hwnd_, &br);
+    RECT r = {tl.x, tl.y, br.x, br.y};
+    ClipCursor(&r);
+}
+
+void Win32Backend::Send(uint8_t code, bool extended) {
+    bool up = code & 0x80;
+    held_[extended][code & 0x7F] = !up;
+    HostKey(code, extended);
+}
+
+// Turns one key message into what a PC keyboard sends in scan code set 1.
+// Windows hands over the set-1 code itself in bits 16-23 of lParam, with bit 24
+// for the keys that come after an E0h prefix; only a few keys differ.
+void Win32Backend::Key(WPARAM vk, LPARAM lp) {
+    uint32_t bits = static_cast<uint32_t>(lp);
+    bool up = bits & 0x80000000u;
+    bool extended = bits & 0x01000000u;
+    uint8_t code = static_cast<uint8_t>((bits >> 16) & 0x7F);
+    if (vk == VK_PAUSE) {
+        // Pause sends its whole sequence on the way down and nothing on the way up.
+        backends::RawKeys raw = backends::PauseKey(!up, false);
+        for (int i = 0; i < raw.count; ++i) HostKey(raw.keys[i].code, raw.keys[i].extended);
+        return;
+    }
+    if (vk == VK_NUMLOCK) extended = false;  // Windows marks it extended; the keyboard sends 45h alone
+    if (vk == VK_SNAPSHOT) return;           // Windows reports only its release
+    if (code == 0) code = static_cast<uint8_t>(MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_VSC) & 0x7F);
+    if (code == 0) return;
+    Send(static_cast<uint8_t>(code | (up ? 0x80 : 0)), extended);
+}
+
+// A key or button let go while another window had the input never comes
+// back as a release: let go of all of them when the window loses the input.
+void Win32Backend::ReleaseHeld() {
+    for (int e = 0; e < 2; ++e) {
+        for (int c = 0; c < 128; ++c) {
+            if (held_[e][c]) Send(static_cast<uint8_t>(c | 0x80), e != 0);
+        }
+    }
+    for (uint8_t b = 0; b < 3; ++b) {
+        if (buttons_ & (1u << b)) HostButton(b, false);
+    }
+    buttons_ = 0;
+}
+
+void Win32Backend::Pointer(LPARAM lp) {
+    int px = static_cast<short>(LOWORD(lp)), py = static_cast<short>(HIWORD(lp));
+    Point s = backends::WindowToSurface(box_, px, py);
+    int x = s.x, y = s.y;
+    if (x == last_x_ && y == last_y_) return;
+    last_x_ = x;
+    last_y_ = y;
+    HostPointer(x, y);
+}
+
+LRESULT CALLBACK Win32Backend::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!self || self->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
+    return self->Handle(msg, wp, lp);
+}
+
+LRESULT Win32Backend::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_SYSKEYDOWN:
+        if (wp == VK_RETURN && (lp & (1 << 29))) {  // Alt+Enter: full screen or a window
+            if (!(lp & (1 << 30))) SetFullScreen(!full_screen_);
+            swallow_enter_up_ = true;
+            return 0;
+        }
+        Key(wp, lp);
+        break;  // on to DefWindowProc, for Alt+F4
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
+        if (wp == VK_RETURN && swallow_enter_up_) {
+            swallow_enter_up_ = false;
+            return 0;
+        }
+        Key(wp, lp);
+        if (msg == WM_KEYUP) return 0;
+        break;
+    case WM_KEYDOWN:
+        Key(wp, lp);  // auto-repeats too: a keyboard repeats the make code
+        return 0;
+    case WM_SYSCOMMAND:
+        // Alt or F10 alone would open the (absent) window menu in a modal
+        // loop that stops the game; the screen saver would hide it.
+        if ((wp & 0xFFF0) == SC_KEYMENU || (wp & 0xFFF0) == SC_SCREENSAVE ||
+            (wp & 0xFFF0) == SC_MONITORPOWER)
+            return 0;
+        break;
+    case WM_MOUSEMOVE:
+        Pointer(lp);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: {
+        Pointer(lp);
+        uint8_t bit = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)   ? 0
+                      : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) ? 1
+                                                                       : 2;
+        bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+        if (down) buttons_ |= static_cast<uint8_t>(1u << bit);
+        else buttons_ &= static_cast<uint8_t>(~(1u << bit));
+        HostButton(bit, down);
+        return 0;
+    }
+    case WM_SETCURSOR:
+        if (LOWORD(lp) == HTCLIENT) {
+            SetCursor(nullptr);  // the pointer is never shown over the game
+            return TRUE;
+        }
+        break;
+    case WM_ACTIVATE:
+        active_ = LOWORD(wp) != WA_INACTIVE;
+        Confine();
+        break;
+    case WM_KILLFOCUS:
+        ReleaseHeld();
+        break;
+    case WM_SIZE:
+    case WM_MOVE:
+    case WM_DISPLAYCHANGE:
+        Relayout();
+        break;
+    case WM_ERASEBKGND:
+        return 1;  // Paint covers the whole client area
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        Paint(dc);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_CLOSE:
+        quit_ = true;  // acted on by the next Pump
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+}  // namespace
+}  // namespace plat::win32
+
+namespace plat {
+
+Backend& HostBackend() {
+    static win32::Win32Backend backend;
+    return backend;
+}
+
+}  // namespace plat

@@ -1,0 +1,139 @@
+// platform.cpp - the hub: start-up, waits, the polling and presenting policy,
+// and the hand-over of host input to the modelled devices.
+#include "platform/hub/platform.h"
+
+#include <algorithm>
+
+#include "platform/audio/audio.h"
+#include "platform/core/machine.h"
+#include "platform/devices/keyboard.h"
+#include "platform/devices/mouse.h"
+#include "platform/devices/speaker.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_layer.h"
+#include "platform/hub/runtime.h"
+#include "platform/hub/runtime_hooks.h"
+#ifdef VANTREL_FM_CHIP
+#include "platform/devices/fm_chip.h"
+#endif
+
+namespace plat {
+namespace {
+
+// Polls in a row that found nothing new before the next one may wait.
+constexpr int kQuietPollsBeforeIdle = 64;
+
+struct Hub {
+    Frame shown;
+    bool present_pending = false;
+    uint64_t last_present = 0;
+    uint64_t input_seq = 0;
+    uint64_t seen_input_seq = 0;
+    int quiet_polls = 0;
+};
+Hub g_hub;
+
+// Shortest time between two presents: a little under a display frame, so that
+// a change made just after one present still shows within the next frame.
+uint64_t PresentSpacing() {
+    uint64_t frame = Host().FrameInterval();
+    return frame - frame / 8;
+}
+
+// Folds the surface's changes into the shown frame; true when the picture changed.
+bool FoldChanges() {
+    Surface& s = Screen();
+    if (!s.visible) return false;
+    if (!TakeChanges(s, g_hub.shown)) return false;
+    g_hub.present_pending = true;
+    return true;
+}
+
+// When a pending present falls due, or `limit` if that comes first.
+uint64_t NextWake(uint64_t limit) {
+    if (!g_hub.present_pending) return limit;
+    return std::min(limit, g_hub.last_present + PresentSpacing());
+}
+
+}  // namespace
+
+void Start(Backend& backend) {
+    g_hub = Hub{};
+    Attach(backend);
+    kbd::Reset();
+    speaker::Reset();
+    audio::Reset();
+    mouse::Reset();
+#ifdef VANTREL_FM_CHIP
+    fm::Reset();
+#endif
+    gfx::PowerOn();
+    ResetRuntime();
+    backend.OpenAudio();
+}
+
+void PresentIfChanged() {
+    FoldChanges();
+    if (!g_hub.present_pending) return;
+    uint64_t now = Now();
+    if (g_hub.last_present != 0 && now < g_hub.last_present + PresentSpacing()) return;
+    Host().Present(g_hub.shown);
+    g_hub.last_present = now;
+    g_hub.present_pending = false;
+}
+
+void WaitFor(uint64_t us) {
+    uint64_t deadline = GameTime() + us;
+    SetGameTime(deadline);
+    kbd::DeliverAll();
+    PresentIfChanged();
+    while (Now() < deadline) {
+        Host().WaitEvent(NextWake(deadline));
+        // The BIOS takes keys as they come while the game waits.
+        kbd::DeliverAll();
+        PresentIfChanged();
+    }
+}
+
+void Poll() {
+    Host().Pump();
+    bool active = FoldChanges() || g_hub.input_seq != g_hub.seen_input_seq || kbd::RawPending();
+    PresentIfChanged();
+    if (active) {
+        g_hub.quiet_polls = 0;
+    } else if (++g_hub.quiet_polls >= kQuietPollsBeforeIdle) {
+        // Nothing moved: sleep until the host has input, or a frame is due.
+        uint64_t wake = NextWake(Now() + Host().FrameInterval());
+        do {
+            Host().WaitEvent(wake);
+        } while (g_hub.input_seq == g_hub.seen_input_seq && Now() < wake);
+        PresentIfChanged();
+        // Input that ended the sleep is news to the game: it gets a run of
+        // polls to react before the next one may sleep again.
+        if (g_hub.input_seq != g_hub.seen_input_seq) g_hub.quiet_polls = 0;
+    }
+    g_hub.seen_input_seq = g_hub.input_seq;
+}
+
+void HostKey(uint8_t code, bool extended) {
+    ++g_hub.input_seq;
+    if (extended) kbd::QueueRaw(0xE0);
+    kbd::QueueRaw(code);
+}
+
+void HostPointer(int x, int y) {
+    ++g_hub.input_seq;
+    mouse::Move(x, y);
+}
+
+void HostButton(uint8_t bit, bool down) {
+    ++g_hub.input_seq;
+    mouse::Button(bit, down, Now(), Host().FrameInterval());
+}
+
+void HostQuit() {
+    if (gfx::InGraphicsMode()) CloseGraph();
+    Halt(0);
+}
+
+}  // namespace plat

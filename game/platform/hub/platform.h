@@ -1,0 +1,49 @@
+// platform.h - the hub between the run-time services, the modelled devices and
+// the back end: start-up, waits, the polling and presenting policy, and the
+// calls through which a back end hands over host input.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/backend.h"
+
+namespace plat {
+
+// --- Set-up -------------------------------------------------------------
+
+// Makes `backend` the machine the platform runs on, readies the services
+// and devices as they are at power-on, and starts the audio output. Call
+// before anything else.
+void Start(Backend& backend);
+
+// --- Time ---------------------------------------------------------------
+
+// Blocks for `us` microseconds of game time, showing the screen and handling
+// host events meanwhile.
+void WaitFor(uint64_t us);
+
+// --- Polling ------------------------------------------------------------
+
+// Called by every query of an input device (keyboard buffer, controller
+// port, mouse driver). Handles host events and shows a changed screen. When
+// nothing has changed since the previous poll - no input, no new picture - it
+// first waits for the next host input or display frame, so that the game's
+// busy polling loops cost almost no CPU.
+void Poll();
+// Shows the surface now if it changed since it was last shown.
+void PresentIfChanged();
+
+// --- Host input, from the back end --------------------------------------
+
+// A raw key event in scan code set 1: `code` with bit 7 set on release,
+// `extended` for keys sent with an E0h prefix.
+void HostKey(uint8_t code, bool extended);
+// The pointer's position on the 640 x 480 surface, already clamped to it.
+void HostPointer(int x, int y);
+// A host mouse button went down or up (bit 0 left, 1 right, 2 middle).
+void HostButton(uint8_t bit, bool down);
+// The user closed the window, or the process got SIGINT or SIGTERM: leave
+// graphics mode and end the program with exit code 0.
+[[noreturn]] void HostQuit();
+
+}  // namespace plat
