@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio/audio.h"
+#include "platform/audio/speaker_state.h"
 
 namespace plat::audio {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/audio/audio.h"
+#include "platform/audio/speaker_state.h"
 
 namespace plat::speaker {
 

@@ -11,7 +11,6 @@
 #include "platform/devices/speaker.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/graph_layer.h"
-#include "platform/hub/runtime.h"
 #include "platform/hub/runtime_hooks.h"
 #ifdef VANTREL_FM_CHIP
 #include "platform/devices/fm_chip.h"
@@ -133,7 +132,7 @@ void HostButton(uint8_t bit, bool down) {
 
 void HostQuit() {
     if (gfx::InGraphicsMode()) CloseGraph();
-    Halt(0);
+    Exit(0);
 }
 
 }  // namespace plat

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# format_check.sh ROOT - every C and C++ source of the project follows the
+# root's .clang-format (clang-format 14, as Debian has it). Names each file
+# that does not; `clang-format-14 -i FILE` puts one right.
+set -uo pipefail
+root="$1"
+tool="$(command -v clang-format-14 || command -v clang-format || true)"
+[ -n "$tool" ] || { echo "SKIP: clang-format is missing"; exit 77; }
+"$tool" --version | grep -q 'version 14\.' || { echo "SKIP: $tool is not version 14"; exit 77; }
+cd "$root"
+bad=0
+while IFS= read -r -d '' f; do
+  if ! "$tool" --dry-run --Werror "$f" >/dev/null 2>&1; then
+    echo "not formatted: $f"
+    bad=1
+  fi
+done < <(find game launcher tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 | sort -z)
+[ "$bad" -eq 0 ] && echo "ok: every source is formatted"
+exit "$bad"
