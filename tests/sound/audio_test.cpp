@@ -69,20 +69,23 @@ std::vector<double> RenderShot(bool chip) {
 }
 
 #ifdef VANTREL_FM_CHIP
-// The F-number and block FmNoteOn gives hz, and the pitch the chip sounds for them.
-double ChipHz(uint16_t hz) {
-    uint32_t h = std::clamp<uint32_t>(hz, 1, 6243), block = 1;
-    while (block < 7 && h > (32u << block)) ++block;
-    uint32_t fnum = (h * (1u << (20 - block)) + 25000) / 50000;
-    return fnum * 49716.0 / static_cast<double>(1u << (20 - block));
-}
-
 TEST(AudioRender, ShotOnTheChipSoundsEachStepAtItsPitchAndTime) {
     std::vector<double> x = RenderShot(true);
     const double peak = sig::PeakAbs(x, 0, x.size());
     ASSERT_GT(peak, 1000);
+    // Each step's tone and the pitch the chip sounds for it, F-number x 49716 /
+    // 2^(20 - block): 8000 Hz and up are clamped to 6243 (block 7, F-number
+    // 1023), 6000 and 4000 are block 7 at 983 and 655, 2000 is block 6 at 655.
+    struct Step {
+        uint16_t hz;
+        double f0;
+    };
+    const Step steps[] = {{20000, 6208.431}, {18000, 6208.431}, {16000, 6208.431}, {14000, 6208.431},
+                          {12000, 6208.431}, {10000, 6208.431}, {8000, 6208.431},  {6000, 5965.677},
+                          {4000, 3975.095},  {2000, 1987.548}};
     for (int k = 0; k < 10; ++k) {
-        uint16_t hz = static_cast<uint16_t>(2000 * (10 - k));
+        const uint16_t hz = steps[k].hz;
+        const double f0 = steps[k].f0;
         double on_us = 1500.0 * kMs * k;
         size_t onset = sig::FirstAbove(x, At(on_us - 5 * kMs), x.size(), 0.1 * peak);
         EXPECT_NEAR(Us(onset), on_us, 200) << hz;
@@ -90,8 +93,8 @@ TEST(AudioRender, ShotOnTheChipSoundsEachStepAtItsPitchAndTime) {
         // The instrument's third harmonic outweighs its fundamental: look for
         // the fundamental within 30% of where it belongs.
         auto s = sig::Spectrum(x, At(on_us + 30 * kMs), 8192);
-        double f = sig::PeakHz(s, kRate, ChipHz(hz) * 0.7, ChipHz(hz) * 1.3);
-        EXPECT_NEAR(f, ChipHz(hz), ChipHz(hz) * 0.005) << hz;
+        double f = sig::PeakHz(s, kRate, f0 * 0.7, f0 * 1.3);
+        EXPECT_NEAR(f, f0, f0 * 0.005) << hz;
 
         // The key-off at 250 ms: the level falls 1 dB within the envelope
         // generator's first steps at release rate 7.

@@ -79,8 +79,20 @@ protected:
     }
 };
 
-const RegWrites kInstrument = {{0x32, 0x01}, {0x52, 0x10}, {0x72, 0xF0}, {0x92, 0x77},
-                               {0x35, 0x01}, {0x55, 0x00}, {0x75, 0xF0}, {0x95, 0x77}};
+// The ten writes of a 440 Hz note, in order: channel 8's modulator (operator
+// 0x12) and carrier (operator 0x15), then its frequency word.
+const RegWrites kNote440 = {
+    {0x32, 0x01},  // modulator: multiple 1; no tremolo, vibrato, sustain hold or rate scaling
+    {0x52, 0x10},  // modulator: no level scaling, total level 16 (12 dB down)
+    {0x72, 0xF0},  // modulator: attack rate 15, decay rate 0
+    {0x92, 0x77},  // modulator: sustain level 7, release rate 7
+    {0x35, 0x01},  // carrier: as the modulator
+    {0x55, 0x00},  // carrier: no level scaling, total level 0 (full output)
+    {0x75, 0xF0},  // carrier: attack rate 15, decay rate 0
+    {0x95, 0x77},  // carrier: sustain level 7, release rate 7
+    {0xA8, 0x41},  // F-number 577 (0x241), low byte
+    {0xB8, 0x32},  // key on 0x20 | block 4 << 2 | F-number bits 8-9 (2)
+};
 
 TEST_F(FmSound, NoteOnWritesTheInstrumentThenTheFrequencyWord) {
     struct Case {
@@ -99,7 +111,7 @@ TEST_F(FmSound, NoteOnWritesTheInstrumentThenTheFrequencyWord) {
         plat::test::ClearPorts();
         FmNoteOn(c.hz);
         Decoded d = Decode();
-        RegWrites want = kInstrument;
+        RegWrites want(kNote440.begin(), kNote440.end() - 2);  // the instrument is the same at every pitch
         want.emplace_back(0xA8, c.a8);
         want.emplace_back(0xB8, c.b8);
         EXPECT_TRUE(d.paced) << c.hz;
