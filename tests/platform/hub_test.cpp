@@ -93,10 +93,12 @@ TEST(Present, AtMostOncePerFrameAndTheLastPictureAlwaysShows) {
 TEST(Quit, ClosingTheWindowLeavesGraphicsAndEndsWithZero) {
     plat::test::Fresh();
     EnterGraphics();
+    EXPECT_TRUE(plat::test::Current().audio_open_);  // the output starts with the platform
     plat::test::CloseWindow(5000 * kMs);
     int code = plat::test::RunUntilHalt([] { Delay(10000); });
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(plat::test::Current().screen_open_);
+    EXPECT_FALSE(plat::test::Current().audio_open_);  // and stops before the end
     EXPECT_EQ(plat::test::Output(), "");
     EXPECT_EQ(plat::test::Now(), 5000 * kMs);
 }

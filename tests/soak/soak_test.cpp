@@ -73,28 +73,28 @@ struct Soak {
     std::vector<std::string> first_violations;
     std::vector<long> rss;            // sampled every kSampleShots shots
     bool ending = false;              // Esc is down: no more random input
-} S;
+} g_soak;
 
 constexpr uint64_t kSampleShots = 1000;
 
 void Violation(const std::string& what) {
-    ++S.violations;
-    if (S.first_violations.size() < 10)
-        S.first_violations.push_back(what + " (shot " + std::to_string(S.shots) + ", t " +
+    ++g_soak.violations;
+    if (g_soak.first_violations.size() < 10)
+        g_soak.first_violations.push_back(what + " (shot " + std::to_string(g_soak.shots) + ", t " +
                                      std::to_string(plat::test::Now() / kMs) + " ms)");
 }
 
 void Enter(Screen s) {
-    if (S.last == s) return;
-    S.last = s;
-    ++S.reached[s];
+    if (g_soak.last == s) return;
+    g_soak.last = s;
+    ++g_soak.reached[s];
 }
 
 // Part of the state that holds whenever the play loop reads the mouse: the
 // counters a status line shows, the flags and the target.
 void CheckReading() {
-    ++S.readings;
-    S.in_shot = false;
+    ++g_soak.readings;
+    g_soak.in_shot = false;
     if (LasersLeft < 1 || LasersLeft > 30) Violation("LasersLeft " + std::to_string(LasersLeft));
     if (TargetsLeft < 1 || TargetsLeft > 20) Violation("TargetsLeft " + std::to_string(TargetsLeft));
     if (NewTarget > 1 || ShotHit > 1) Violation("flag out of 0/1");
@@ -104,19 +104,19 @@ void CheckReading() {
     if (TargetX < 30 || TargetX > 549 || TargetY < 50 || TargetY > 389 || TargetKind < 1 || TargetKind > 4)
         Violation("target " + std::to_string(TargetX) + "," + std::to_string(TargetY) + " kind " +
                   std::to_string(TargetKind));
-    Enter(S.prize_game ? kPrizeGame : kPlay);
+    Enter(g_soak.prize_game ? kPrizeGame : kPlay);
 }
 
 // The shot's beams are drawn in XOR mode; its first tone is the first port
 // access made while that mode is set. The aim is what FireLaser works from.
 void CheckShot() {
-    S.in_shot = true;
-    ++S.shots;
+    g_soak.in_shot = true;
+    ++g_soak.shots;
     if (AimX < 11 || AimX > 569 || AimY < 37 || AimY > 409)
         Violation("shot at " + std::to_string(AimX) + "," + std::to_string(AimY));
-    if (S.shots % kSampleShots == 0) S.rss.push_back(ReadMemory().rss);
-    if (S.shots == g_shots_wanted) {
-        S.ending = true;
+    if (g_soak.shots % kSampleShots == 0) g_soak.rss.push_back(ReadMemory().rss);
+    if (g_soak.shots == g_shots_wanted) {
+        g_soak.ending = true;
         for (uint8_t b = 0; b < 3; ++b) plat::HostButton(b, false);
     }
 }
@@ -124,7 +124,7 @@ void CheckShot() {
 void OnPort(const plat::PortAccess& a) {
     if (!a.write && a.port == 0x60) {
         CheckReading();
-    } else if (!S.in_shot && plat::gfx::CurrentSettings().write_mode == XORPut) {
+    } else if (!g_soak.in_shot && plat::gfx::CurrentSettings().write_mode == XORPut) {
         CheckShot();
     }
 }
@@ -183,7 +183,7 @@ private:
     }
 
     void Tick() {
-        if (S.ending) {
+        if (g_soak.ending) {
             // A key for a screen that may still be waiting, then Esc, held:
             // the play loop's next reading ends the run.
             plat::HostKey(plat::test::kA, false);
@@ -197,21 +197,21 @@ private:
         uint64_t gap;
         if (visible && bk == 9) {
             Enter(kPrize);
-            S.prize_game = true;
-        } else if (visible && bk == 0 && S.readings > 0) {
+            g_soak.prize_game = true;
+        } else if (visible && bk == 0 && g_soak.readings > 0) {
             Enter(kGameOver);
-            S.prize_game = false;
+            g_soak.prize_game = false;
         } else if (visible && bk == 1 && LasersLeft == 0) {
             Enter(kTitle);
         }
-        const bool playing = S.last == kPlay || S.last == kPrizeGame;
+        const bool playing = g_soak.last == kPlay || g_soak.last == kPrizeGame;
         if (!playing) {
             // A screen waits for a key (or, at the title, the right button).
             if (Chance(50)) Key();
             else if (Chance(30)) SetButtons(static_cast<uint8_t>(Uniform(0, 7)));
             else Act();
             gap = static_cast<uint64_t>(Uniform(100, 3000)) * kMs;
-        } else if (S.in_shot) {
+        } else if (g_soak.in_shot) {
             // During a shot only the last input before its end counts; after
             // a hit, the new target is not yet placed: hold fire for it.
             if (NewTarget == 1 && Chance(80)) SetButtons(0);
@@ -249,33 +249,33 @@ TEST(Soak, RandomPlayHoldsTheInvariants) {
     plat::SetPortListener(nullptr);
     Memory mem = ReadMemory();
 
-    std::printf("soak: %llu shots, %llu mouse readings, seed %llu\n", static_cast<unsigned long long>(S.shots),
-                static_cast<unsigned long long>(S.readings), static_cast<unsigned long long>(g_seed));
+    std::printf("soak: %llu shots, %llu mouse readings, seed %llu\n", static_cast<unsigned long long>(g_soak.shots),
+                static_cast<unsigned long long>(g_soak.readings), static_cast<unsigned long long>(g_seed));
     std::printf("soak: virtual time %.1f h, real time %.1f s (%.1f us per shot)\n",
-                static_cast<double>(plat::test::Now()) / 3.6e9, real_s, real_s * 1e6 / static_cast<double>(S.shots));
+                static_cast<double>(plat::test::Now()) / 3.6e9, real_s, real_s * 1e6 / static_cast<double>(g_soak.shots));
     std::printf("soak: screens seen (entries):");
     for (int s = 0; s < kScreens; ++s)
-        std::printf(" %s %llu%s", kScreenNames[s], static_cast<unsigned long long>(S.reached[s]),
+        std::printf(" %s %llu%s", kScreenNames[s], static_cast<unsigned long long>(g_soak.reached[s]),
                     s + 1 < kScreens ? "," : "\n");
     std::printf("soak: peak RSS %ld kB, now %ld kB", mem.peak, mem.rss);
-    if (S.rss.size() >= 10)
+    if (g_soak.rss.size() >= 10)
         std::printf("; after warm-up (shot %llu) %ld kB, largest after it %ld kB",
-                    static_cast<unsigned long long>(kSampleShots * (S.rss.size() / 10 + 1)), S.rss[S.rss.size() / 10],
-                    *std::max_element(S.rss.begin() + static_cast<long>(S.rss.size() / 10), S.rss.end()));
+                    static_cast<unsigned long long>(kSampleShots * (g_soak.rss.size() / 10 + 1)), g_soak.rss[g_soak.rss.size() / 10],
+                    *std::max_element(g_soak.rss.begin() + static_cast<long>(g_soak.rss.size() / 10), g_soak.rss.end()));
     std::printf("\n");
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(plat::test::Output(), "");
-    EXPECT_EQ(S.shots, g_shots_wanted);
-    EXPECT_EQ(S.violations, 0u);
-    for (const std::string& v : S.first_violations) ADD_FAILURE() << v;
-    for (int s = 0; s < kScreens; ++s) EXPECT_GT(S.reached[s], 0u) << kScreenNames[s] << " never reached";
+    EXPECT_EQ(g_soak.shots, g_shots_wanted);
+    EXPECT_EQ(g_soak.violations, 0u);
+    for (const std::string& v : g_soak.first_violations) ADD_FAILURE() << v;
+    for (int s = 0; s < kScreens; ++s) EXPECT_GT(g_soak.reached[s], 0u) << kScreenNames[s] << " never reached";
 #ifndef SOAK_UNDER_ASAN
     // After the first tenth of the run (warm-up), the resident size stays
     // where it was; AddressSanitizer's quarantine of freed blocks would grow it.
-    if (S.rss.size() >= 10) {
-        long warm = S.rss[S.rss.size() / 10];
-        long most = *std::max_element(S.rss.begin() + static_cast<long>(S.rss.size() / 10), S.rss.end());
+    if (g_soak.rss.size() >= 10) {
+        long warm = g_soak.rss[g_soak.rss.size() / 10];
+        long most = *std::max_element(g_soak.rss.begin() + static_cast<long>(g_soak.rss.size() / 10), g_soak.rss.end());
         EXPECT_LE(most - warm, 256) << "resident memory grew from " << warm << " kB to " << most << " kB";
     }
 #endif

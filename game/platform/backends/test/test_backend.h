@@ -42,6 +42,8 @@ public:
     bool OpenScreen() override { return opt_.display && (screen_open_ = true); }
     void CloseScreen() override { screen_open_ = false; }
     void Present(const Frame& frame) override;
+    void OpenAudio() override { audio_open_ = true; }
+    void CloseAudio() override { audio_open_ = false; }
     bool HasPointer() override { return opt_.pointer; }
     void WarpPointer(int x, int y) override { warps_.push_back({x, y}); }
     uint32_t TimeOfDay() override { return opt_.time_of_day; }
@@ -51,6 +53,7 @@ public:
     Options opt_;
     uint64_t now_ = 0;
     bool screen_open_ = false;
+    bool audio_open_ = false;
     std::string out_;
     std::vector<std::pair<int, int>> warps_;
     std::vector<uint64_t> presents_;  // virtual times of every present
