@@ -1,0 +1,219 @@
+// golden_test.cpp - plays the game on the test back end up to each of its
+// screens, takes the frame the platform last presented, and compares it pixel
+// for pixel with the screen's golden PNG file in screens/.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game_state.h"
+#include "graph.h"
+#include "harness.h"
+#include "platform.h"
+#include "png_file.h"
+#include "surface.h"
+
+namespace {
+
+using gt::kMs;
+using gt::kSec;
+constexpr int kW = plat::kWidth, kH = plat::kHeight;
+
+// Thrown by Capture to end the program's run at the captured moment.
+struct Captured {};
+
+std::vector<uint32_t> g_shot;  // the captured frame, 0xFFRRGGBB
+std::unique_ptr<gt::Player> g_player;
+
+// Takes the frame that the back end was last given to show and ends the run.
+// That frame must be the surface as it stands: a capture while a change still
+// waits for its present would not be a picture that stays on the screen.
+void Capture() {
+    const testbe::TestBackend& b = testbe::Current();
+    const plat::Surface& s = plat::Screen();
+    EXPECT_FALSE(b.presents_.empty()) << "nothing presented yet";
+    EXPECT_TRUE(std::memcmp(b.last_frame_.pixels, s.pixels, sizeof s.pixels) == 0 &&
+                b.last_frame_.background == s.background)
+        << "captured while a change was still to be presented";
+    g_shot.assign(size_t(kW) * kH, 0);
+    plat::FrameToArgb(b.last_frame_, g_shot.data(), kW);
+    throw Captured{};
+}
+
+// Leaves the title with a key at 1 s; the first target, the status line and
+// the markers at the centred aim are drawn at once.
+void LeaveTitle() { testbe::KeyTap(1 * kSec, testbe::kA); }
+
+// The play screen once the title is left, checked to hold a target of `kind`.
+void PlayScreen(int kind) {
+    LeaveTitle();
+    testbe::At(2 * kSec, [kind] {
+        EXPECT_EQ(TargetKind, kind);
+        Capture();
+    });
+}
+
+// Aims at the first target (a hit) or at plain field (a miss) and fires at
+// 2 s. Beam step s is on the screen from 2 s + (10 - s) x 1.5 s for 1.5 s; a
+// hit's blast follows at 17 s, 51 passes of 125 ms; the shot ends at 17 s for
+// a miss and 23.375 s for a hit.
+void Fire(bool hit) {
+    LeaveTitle();
+    testbe::At(1500 * kMs, [hit] {
+        auto [ax, ay] = hit ? gt::HitSpot() : gt::MissSpot();
+        ASSERT_GE(ax, 0) << "no spot to aim at";
+        plat::HostPointer(ax, ay);
+    });
+    testbe::Click(2 * kSec, 0);
+}
+
+// Plays `plan` as a person would from the start and captures the first look
+// at the game that finds `when` true.
+void PlayUntil(std::vector<bool> plan, std::function<bool()> when) {
+    g_player = std::make_unique<gt::Player>(std::move(plan));
+    g_player->each_tick = [when] {
+        if (when()) Capture();
+    };
+    g_player->Start(0);
+}
+
+struct Screen {
+    const char* name;              // the golden file is screens/NAME.png
+    uint32_t seed;                 // the time of day that Randomize seeds from
+    std::function<void()> script;  // the player's input and the capture
+};
+
+const Screen kScreens[] = {
+    {"title", 4242, [] { testbe::At(1 * kSec, Capture); }},
+    {"play_aeroplane", 27, [] { PlayScreen(1); }},
+    {"play_boat", 16, [] { PlayScreen(2); }},
+    {"play_helicopter", 8, [] { PlayScreen(3); }},
+    {"play_truck", 9, [] { PlayScreen(4); }},
+    // Halfway through step 5 of 10.
+    {"beam", 27, [] { Fire(true); testbe::At(10250 * kMs, Capture); }},
+    // Halfway through pass 31 of 51, whose three stars all stand out (a star in
+    // colour 0 or 1 looks like the blue field).
+    {"blast", 27, [] { Fire(true); testbe::At(20812 * kMs, Capture); }},
+    // A second after the missed shot.
+    {"crater", 8,
+     [] {
+         Fire(false);
+         testbe::At(18 * kSec, [] {
+             EXPECT_EQ(LasersLeft, 29);
+             EXPECT_EQ(TargetsLeft, 15);
+             Capture();
+         });
+     }},
+    // Fifteen hits clear a normal game; the sweep holds the screen for 80 s.
+    {"prize", 4242, [] { PlayUntil(std::vector<bool>(15, true), [] { return GetBkColor() == 9; }); }},
+    // Thirty misses spend every laser with the targets left.
+    {"game_over", 4242,
+     [] { PlayUntil(std::vector<bool>(30, false), [] { return GetBkColor() == 0 && TargetsLeft > 0; }); }},
+};
+
+// Names the screen in gtest's messages.
+void PrintTo(const Screen& screen, std::ostream* os) { *os << screen.name; }
+
+std::string Hex(uint32_t argb) {
+    char s[8];
+    std::snprintf(s, sizeof s, "#%06X", argb & 0xFFFFFFu);
+    return s;
+}
+
+// The golden picture dimmed to grey, with every differing pixel in bright red.
+std::vector<uint32_t> DiffPicture(const std::vector<uint32_t>& want, const std::vector<uint32_t>& got) {
+    std::vector<uint32_t> d(got.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        if ((want[i] ^ got[i]) & 0xFFFFFFu) {
+            d[i] = 0xFFFF0000u;
+        } else {
+            uint32_t c = want[i];
+            uint32_t grey = (((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255)) / 9 + 16;
+            d[i] = 0xFF000000u | grey << 16 | grey << 8 | grey;
+        }
+    }
+    return d;
+}
+
+// Plays up to the screen and returns its captured frame (empty when none).
+std::vector<uint32_t> Render(const Screen& screen) {
+    testbe::Options options;
+    options.time_of_day = screen.seed;
+    gt::Restart(options);
+    g_shot.clear();
+    screen.script();
+    try {
+        int code = gt::RunGame();
+        ADD_FAILURE() << "the game ended with " << code << " before the capture";
+    } catch (const Captured&) {
+    }
+    g_player.reset();
+    return std::move(g_shot);
+}
+
+// Compares `shot` with the golden file `name`. On a difference writes the new
+// picture and the difference picture into the out folder and says where.
+::testing::AssertionResult MatchesGolden(const std::string& name, const std::vector<uint32_t>& shot) {
+    namespace fs = std::filesystem;
+    const fs::path golden = fs::path(VANTREL_GOLDEN_DIR) / (name + ".png");
+    const fs::path got_file = fs::path(VANTREL_GOLDEN_OUT) / (name + ".png");
+    const fs::path diff_file = fs::path(VANTREL_GOLDEN_OUT) / (name + ".diff.png");
+    fs::remove(got_file);
+    fs::remove(diff_file);
+
+    pngfile::Picture want;
+    std::string error;
+    bool read = pngfile::Read(golden, want, error);
+    if (read && (want.width != kW || want.height != kH)) {
+        read = false;
+        error = golden.string() + ": " + std::to_string(want.width) + " x " + std::to_string(want.height) +
+                ", not " + std::to_string(kW) + " x " + std::to_string(kH);
+    }
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; read && i < shot.size(); ++i) {
+        if (((want.pixels[i] ^ shot[i]) & 0xFFFFFFu) == 0) continue;
+        if (differing++ == 0) first = i;
+    }
+    if (read && differing == 0) return ::testing::AssertionSuccess();
+
+    fs::create_directories(VANTREL_GOLDEN_OUT);
+    auto failure = ::testing::AssertionFailure();
+    if (!pngfile::Write(got_file, shot.data(), kW, kH, error)) return failure << error;
+    if (!read) return failure << "cannot compare: " << error << "\n  new picture: " << got_file.string()
+                          << "\n  to store it: cmake --build --preset default --target golden-update";
+    if (!pngfile::Write(diff_file, DiffPicture(want.pixels, shot).data(), kW, kH, error)) return failure << error;
+    return failure << name << ": " << differing << " pixels differ from " << golden.string() << "\n  first at ("
+                   << first % kW << ", " << first / kW << "): expected " << Hex(want.pixels[first]) << ", got "
+                   << Hex(shot[first]) << "\n  new picture: " << got_file.string()
+                   << "\n  differences (red): " << diff_file.string();
+}
+
+class GoldenTest : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(GoldenTest, MatchesItsGoldenFile) {
+    const Screen& screen = GetParam();
+    std::vector<uint32_t> shot = Render(screen);
+    ASSERT_EQ(shot.size(), size_t(kW) * kH) << "no capture";
+    if (std::getenv("VANTREL_GOLDEN_UPDATE") != nullptr) {
+        // Rewrites the golden file on purpose, unless the run went astray.
+        ASSERT_FALSE(HasFailure()) << "not written: the run did not reach its screen as planned";
+        const std::string golden = std::string(VANTREL_GOLDEN_DIR) + "/" + screen.name + ".png";
+        std::string error;
+        ASSERT_TRUE(pngfile::Write(golden, shot.data(), kW, kH, error)) << error;
+        std::printf("wrote %s\n", golden.c_str());
+        return;
+    }
+    EXPECT_TRUE(MatchesGolden(screen.name, shot));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GoldenTest, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
+
+}  // namespace

@@ -1,0 +1,68 @@
+// png_file_test.cpp - PNG files written and read back, and the failures
+// reported instead of crashing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "png_file.h"
+#include "surface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PngFile : public ::testing::Test {
+protected:
+    void TearDown() override { fs::remove_all(dir_); }
+    // A file in this process's own scratch folder.
+    fs::path Scratch(const char* name) {
+        fs::create_directories(dir_);
+        return dir_ / name;
+    }
+    fs::path dir_ = fs::temp_directory_path() / ("vantrel-png-" + std::to_string(getpid()));
+};
+
+// Every palette colour at every place of an odd-sized picture, alpha ignored on the way in.
+TEST_F(PngFile, WritesAndReadsBackEveryPixel) {
+    const int w = 37, h = 5;
+    std::vector<uint32_t> in(w * h);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = (uint32_t(i) << 24) | plat::kPalette[(i * 7) % 16];
+    std::string error;
+    const fs::path file = Scratch("round.png");
+    ASSERT_TRUE(pngfile::Write(file, in.data(), w, h, error)) << error;
+    pngfile::Picture out;
+    ASSERT_TRUE(pngfile::Read(file, out, error)) << error;
+    ASSERT_EQ(out.width, w);
+    ASSERT_EQ(out.height, h);
+    for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(out.pixels[i], 0xFF000000u | in[i]) << "pixel " << i;
+}
+
+TEST_F(PngFile, FailuresAreReportedWithTheFileName) {
+    const fs::path text = Scratch("not-a.png");
+    std::ofstream(text) << "plain text, no PNG signature\n";
+    const fs::path truncated = Scratch("truncated.png");
+    {
+        uint32_t px[64] = {};
+        std::string error;
+        ASSERT_TRUE(pngfile::Write(truncated, px, 8, 8, error)) << error;
+        fs::resize_file(truncated, 40);
+    }
+    for (const fs::path& file : {Scratch("missing.png"), text, truncated}) {
+        pngfile::Picture picture;
+        std::string error;
+        EXPECT_FALSE(pngfile::Read(file, picture, error)) << file;
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    }
+    uint32_t px = 0;
+    std::string error;
+    EXPECT_FALSE(pngfile::Write(Scratch("no-such-dir") / "x.png", &px, 1, 1, error));
+    EXPECT_NE(error.find("x.png"), std::string::npos) << error;
+    EXPECT_FALSE(pngfile::Write(Scratch("empty.png"), &px, 0, 1, error));
+}
+
+}  // namespace
