@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "game_state.h"
-#include "graph.h"
+#include "platform/graphics/graph.h"
 #include "harness.h"
-#include "platform.h"
+#include "platform/hub/platform.h"
 #include "png_file.h"
-#include "surface.h"
+#include "platform/core/surface.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::unique_ptr<gt::Player> g_player;
 // That frame must be the surface as it stands: a capture while a change still
 // waits for its present would not be a picture that stays on the screen.
 void Capture() {
-    const testbe::TestBackend& b = testbe::Current();
+    const plat::test::TestBackend& b = plat::test::Current();
     const plat::Surface& s = plat::Screen();
     EXPECT_FALSE(b.presents_.empty()) << "nothing presented yet";
     EXPECT_TRUE(std::memcmp(b.last_frame_.pixels, s.pixels, sizeof s.pixels) == 0 &&
@@ -49,12 +49,12 @@ void Capture() {
 
 // Leaves the title with a key at 1 s; the first target, the status line and
 // the markers at the centred aim are drawn at once.
-void LeaveTitle() { testbe::KeyTap(1 * kSec, testbe::kA); }
+void LeaveTitle() { plat::test::KeyTap(1 * kSec, plat::test::kA); }
 
 // The play screen once the title is left, checked to hold a target of `kind`.
 void PlayScreen(int kind) {
     LeaveTitle();
-    testbe::At(2 * kSec, [kind] {
+    plat::test::At(2 * kSec, [kind] {
         EXPECT_EQ(TargetKind, kind);
         Capture();
     });
@@ -66,12 +66,12 @@ void PlayScreen(int kind) {
 // a miss and 23.375 s for a hit.
 void Fire(bool hit) {
     LeaveTitle();
-    testbe::At(1500 * kMs, [hit] {
+    plat::test::At(1500 * kMs, [hit] {
         auto [ax, ay] = hit ? gt::HitSpot() : gt::MissSpot();
         ASSERT_GE(ax, 0) << "no spot to aim at";
         plat::HostPointer(ax, ay);
     });
-    testbe::Click(2 * kSec, 0);
+    plat::test::Click(2 * kSec, 0);
 }
 
 // Plays `plan` as a person would from the start and captures the first look
@@ -91,21 +91,21 @@ struct Screen {
 };
 
 const Screen kScreens[] = {
-    {"title", 4242, [] { testbe::At(1 * kSec, Capture); }},
+    {"title", 4242, [] { plat::test::At(1 * kSec, Capture); }},
     {"play_aeroplane", 27, [] { PlayScreen(1); }},
     {"play_boat", 16, [] { PlayScreen(2); }},
     {"play_helicopter", 8, [] { PlayScreen(3); }},
     {"play_truck", 9, [] { PlayScreen(4); }},
     // Halfway through step 5 of 10.
-    {"beam", 27, [] { Fire(true); testbe::At(10250 * kMs, Capture); }},
+    {"beam", 27, [] { Fire(true); plat::test::At(10250 * kMs, Capture); }},
     // Halfway through pass 31 of 51, whose three stars all stand out (a star in
     // colour 0 or 1 looks like the blue field).
-    {"blast", 27, [] { Fire(true); testbe::At(20812 * kMs, Capture); }},
+    {"blast", 27, [] { Fire(true); plat::test::At(20812 * kMs, Capture); }},
     // A second after the missed shot.
     {"crater", 8,
      [] {
          Fire(false);
-         testbe::At(18 * kSec, [] {
+         plat::test::At(18 * kSec, [] {
              EXPECT_EQ(LasersLeft, 29);
              EXPECT_EQ(TargetsLeft, 15);
              Capture();
@@ -144,7 +144,7 @@ std::vector<uint32_t> DiffPicture(const std::vector<uint32_t>& want, const std::
 
 // Plays up to the screen and returns its captured frame (empty when none).
 std::vector<uint32_t> Render(const Screen& screen) {
-    testbe::Options options;
+    plat::test::Options options;
     options.time_of_day = screen.seed;
     gt::Restart(options);
     g_shot.clear();

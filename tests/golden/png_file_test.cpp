@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "png_file.h"
-#include "surface.h"
+#include "platform/core/surface.h"
 
 namespace {
 
