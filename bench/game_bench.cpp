@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "game_state.h"
-#include "play_loop.h"
 #include "platform/backends/test/test_backend.h"
+#include "play_loop.h"
 #include "vantrel.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/backends/core/host.h"
-#include "platform/hub/mouse_driver.h"
 #include "platform/core/machine.h"
-#include "platform/hub/platform.h"
 #include "platform/core/surface.h"
+#include "platform/hub/mouse_driver.h"
+#include "platform/hub/platform.h"
 
 namespace {
 

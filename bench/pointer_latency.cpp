@@ -10,16 +10,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "sound/fm_sound.h"
 #include "forwarding_backend.h"
 #include "platform/backends/core/host.h"
 #include "platform/hub/platform.h"
+#include "sound/fm_sound.h"
 #include "vantrel.h"
 
 namespace {
@@ -29,7 +29,7 @@ constexpr int kMarkerRow = 459;  // the bottom marker's tip row
 
 struct Shared {
     std::mutex m;
-    int expect_tip = -1;      // tip column the next frame should show
+    int expect_tip = -1;  // tip column the next frame should show
     uint64_t moved_at = 0;
     std::vector<double> latencies_ms;
     std::atomic<bool> done{false};
@@ -46,7 +46,10 @@ public:
         uint64_t now = SteadyMicros();
         int tip = -1;
         for (int x = 0; x < plat::kWidth; ++x)
-            if (f.pixels[kMarkerRow][x] == 15) { tip = x; break; }
+            if (f.pixels[kMarkerRow][x] == 15) {
+                tip = x;
+                break;
+            }
         std::lock_guard<std::mutex> lock(g_shared.m);
         if (g_shared.expect_tip >= 0 && tip == g_shared.expect_tip) {
             g_shared.latencies_ms.push_back(static_cast<double>(now - g_shared.moved_at) / 1000.0);
@@ -65,10 +68,11 @@ public:
         } else {
             double sum = 0;
             for (double d : v) sum += d;
-            std::printf("pointer-to-screen latency over %zu moves: min %.2f ms, median %.2f ms, "
-                        "mean %.2f ms, p95 %.2f ms, max %.2f ms\n",
-                        v.size(), v.front(), v[v.size() / 2], sum / static_cast<double>(v.size()),
-                        v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back());
+            std::printf(
+                "pointer-to-screen latency over %zu moves: min %.2f ms, median %.2f ms, "
+                "mean %.2f ms, p95 %.2f ms, max %.2f ms\n",
+                v.size(), v.front(), v[v.size() / 2], sum / static_cast<double>(v.size()),
+                v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back());
         }
         std::fflush(stdout);
         ForwardingBackend::Exit(code);

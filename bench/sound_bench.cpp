@@ -8,8 +8,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_dsp.h"
-#include "sound/fm_sound.h"
 #include "platform/backends/test/test_backend.h"
+#include "sound/fm_sound.h"
 #ifdef VANTREL_FM_CHIP
 #include "platform/audio/opl_core.h"
 #endif
@@ -27,8 +27,10 @@ void PathSecond(benchmark::State& state, uint16_t hz) {
     FmInit();
     plat::audio::StartOffline(kRate, plat::test::Now());
     std::vector<int16_t> frames(2 * kRate);
-    if (hz != 0) PlayTone(hz);
-    else plat::audio::Render(frames.data(), kRate);
+    if (hz != 0)
+        PlayTone(hz);
+    else
+        plat::audio::Render(frames.data(), kRate);
     for (auto _ : state) {
         plat::audio::Render(frames.data(), kRate);
         benchmark::DoNotOptimize(frames.data());

@@ -16,10 +16,10 @@
 #include <string>
 #include <thread>
 
-#include "sound/fm_sound.h"
 #include "forwarding_backend.h"
 #include "platform/backends/core/host.h"
 #include "platform/hub/platform.h"
+#include "sound/fm_sound.h"
 #include "vantrel.h"
 
 namespace {
@@ -29,13 +29,13 @@ constexpr auto kAtTitle = std::chrono::seconds(3);
 
 struct Stamps {
     std::mutex m;
-    uint64_t start = 0;       // the parent's clock just before it started the child
-    uint64_t main = 0;        // the child's main() entered
-    uint64_t host = 0;        // the back end made (its audio device opened)
-    uint64_t asked = 0;       // graphics mode asked for the screen
-    uint64_t open = 0;        // the screen opened
-    uint64_t first = 0;       // the first present handed to the display server
-    uint64_t last = 0;        // the last present before the end
+    uint64_t start = 0;  // the parent's clock just before it started the child
+    uint64_t main = 0;   // the child's main() entered
+    uint64_t host = 0;   // the back end made (its audio device opened)
+    uint64_t asked = 0;  // graphics mode asked for the screen
+    uint64_t open = 0;   // the screen opened
+    uint64_t first = 0;  // the first present handed to the display server
+    uint64_t last = 0;   // the last present before the end
     int presents = 0;
 };
 Stamps g_stamps;
@@ -82,11 +82,12 @@ public:
     [[noreturn]] void Exit(int code) override {
         {
             std::lock_guard<std::mutex> lock(g_stamps.m);
-            std::printf("start-up: main %.1f ms, back end made %.1f ms, screen asked %.1f ms, "
-                        "screen open %.1f ms, first frame presented %.1f ms, "
-                        "title complete %.1f ms (%d presents), VmHWM %ld kB\n",
-                        Ms(g_stamps.main), Ms(g_stamps.host), Ms(g_stamps.asked), Ms(g_stamps.open), Ms(g_stamps.first), Ms(g_stamps.last),
-                        g_stamps.presents, PeakKb());
+            std::printf(
+                "start-up: main %.1f ms, back end made %.1f ms, screen asked %.1f ms, "
+                "screen open %.1f ms, first frame presented %.1f ms, "
+                "title complete %.1f ms (%d presents), VmHWM %ld kB\n",
+                Ms(g_stamps.main), Ms(g_stamps.host), Ms(g_stamps.asked), Ms(g_stamps.open),
+                Ms(g_stamps.first), Ms(g_stamps.last), g_stamps.presents, PeakKb());
             std::fflush(stdout);
         }
         ForwardingBackend::Exit(code);

@@ -1,9 +1,9 @@
 // text_bench.cpp - cost of drawing the title screen's largest text.
 #include <benchmark/benchmark.h>
 
-#include "platform/graphics/graph.h"
-#include "platform/core/surface.h"
 #include "platform/backends/test/test_backend.h"
+#include "platform/core/surface.h"
+#include "platform/graphics/graph.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/backends/test/test_backend.h"
 #include "platform/hub/platform.h"
 #include "platform/hub/ports.h"
-#include "platform/backends/test/test_backend.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ uint32_t PickRate(FuzzedDataProvider& in) {
 // Virtual time to move on by: mostly under a display frame, now and then seconds.
 uint64_t PickSpan(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange(0, 7)) {
-        case 0: return in.ConsumeIntegralInRange<uint64_t>(0, 3'000'000);
-        case 1: return in.ConsumeIntegralInRange<uint64_t>(0, 200'000);
-        default: return in.ConsumeIntegralInRange<uint64_t>(0, 20'000);
+    case 0: return in.ConsumeIntegralInRange<uint64_t>(0, 3'000'000);
+    case 1: return in.ConsumeIntegralInRange<uint64_t>(0, 200'000);
+    default: return in.ConsumeIntegralInRange<uint64_t>(0, 20'000);
     }
 }
 
@@ -75,45 +75,45 @@ struct Run {
 
     void Step() {
         switch (in.ConsumeIntegralInRange(0, 11)) {
-            case 0: Out(kPorts[in.ConsumeIntegralInRange(0, 5)], in.ConsumeIntegral<uint8_t>()); break;
-            case 1: PortIn(kPorts[in.ConsumeIntegralInRange(0, 5)]); break;
-            case 2:  // one chip register, index then value
-                Out(0x388, in.ConsumeIntegral<uint8_t>());
-                Out(0x389, in.ConsumeIntegral<uint8_t>());
-                break;
-            case 3: {  // a tone the way the run time's Sound programs it, with any control byte
-                uint16_t divisor = in.ConsumeIntegral<uint16_t>();
-                Out(0x43, in.ConsumeBool() ? 0xB6 : in.ConsumeIntegral<uint8_t>());
-                Out(0x42, static_cast<uint8_t>(divisor & 0xFF));
-                Out(0x42, static_cast<uint8_t>(divisor >> 8));
-                Out(0x61, static_cast<uint8_t>(PortIn(0x61) | 3));
-                break;
-            }
-            case 4: Out(0x61, static_cast<uint8_t>(PortIn(0x61) & 0xFC)); break;
-            case 5:
-            case 6: Render(); break;
-            case 7: plat::WaitFor(PickSpan(in)); break;
-            case 8:  // the host clock runs on while the game draws: game time lags, then catches up
-                plat::test::Current().now_ += PickSpan(in);
-                break;
-            case 9: plat::HostKey(in.ConsumeIntegral<uint8_t>(), in.ConsumeBool()); break;
-            case 10:  // the output opened again at another rate, from the devices' present state
-                plat::audio::StartOffline(PickRate(in), plat::GameTime());
-                break;
-            case 11: {  // a burst of changes at one instant, as many as fill the audio path's queue
-                const int n = in.ConsumeIntegralInRange(1, 12000);
-                const uint8_t reg = in.ConsumeIntegral<uint8_t>(), value = in.ConsumeIntegral<uint8_t>();
-                const bool chip = in.ConsumeBool();
-                for (int i = 0; i < n; ++i) {
-                    if (chip) {
-                        Out(0x388, reg);
-                        Out(0x389, static_cast<uint8_t>(value + i));
-                    } else {
-                        Out(0x61, static_cast<uint8_t>(i & 3));
-                    }
+        case 0: Out(kPorts[in.ConsumeIntegralInRange(0, 5)], in.ConsumeIntegral<uint8_t>()); break;
+        case 1: PortIn(kPorts[in.ConsumeIntegralInRange(0, 5)]); break;
+        case 2:  // one chip register, index then value
+            Out(0x388, in.ConsumeIntegral<uint8_t>());
+            Out(0x389, in.ConsumeIntegral<uint8_t>());
+            break;
+        case 3: {  // a tone the way the run time's Sound programs it, with any control byte
+            uint16_t divisor = in.ConsumeIntegral<uint16_t>();
+            Out(0x43, in.ConsumeBool() ? 0xB6 : in.ConsumeIntegral<uint8_t>());
+            Out(0x42, static_cast<uint8_t>(divisor & 0xFF));
+            Out(0x42, static_cast<uint8_t>(divisor >> 8));
+            Out(0x61, static_cast<uint8_t>(PortIn(0x61) | 3));
+            break;
+        }
+        case 4: Out(0x61, static_cast<uint8_t>(PortIn(0x61) & 0xFC)); break;
+        case 5:
+        case 6: Render(); break;
+        case 7: plat::WaitFor(PickSpan(in)); break;
+        case 8:  // the host clock runs on while the game draws: game time lags, then catches up
+            plat::test::Current().now_ += PickSpan(in);
+            break;
+        case 9: plat::HostKey(in.ConsumeIntegral<uint8_t>(), in.ConsumeBool()); break;
+        case 10:  // the output opened again at another rate, from the devices' present state
+            plat::audio::StartOffline(PickRate(in), plat::GameTime());
+            break;
+        case 11: {  // a burst of changes at one instant, as many as fill the audio path's queue
+            const int n = in.ConsumeIntegralInRange(1, 12000);
+            const uint8_t reg = in.ConsumeIntegral<uint8_t>(), value = in.ConsumeIntegral<uint8_t>();
+            const bool chip = in.ConsumeBool();
+            for (int i = 0; i < n; ++i) {
+                if (chip) {
+                    Out(0x388, reg);
+                    Out(0x389, static_cast<uint8_t>(value + i));
+                } else {
+                    Out(0x61, static_cast<uint8_t>(i & 3));
                 }
-                break;
             }
+            break;
+        }
         }
     }
 };

@@ -13,8 +13,8 @@
 
 void DrawBlast(int16_t cx, int16_t cy, int16_t size, int16_t colour) {
     // The outline's offsets in units of size: tips at (+-2, +-1) and (+-1, +-2).
-    static constexpr int kSteps[16][2] = {{-1, -1}, {1, 0},  {0, -1}, {1, 1},  {1, -1},  {0, 1},
-                                          {1, 0},   {-1, 1}, {1, 1},  {-1, 0}, {0, 1},   {-1, -1},
+    static constexpr int kSteps[16][2] = {{-1, -1}, {1, 0},  {0, -1}, {1, 1},  {1, -1}, {0, 1},
+                                          {1, 0},   {-1, 1}, {1, 1},  {-1, 0}, {0, 1},  {-1, -1},
                                           {-1, 1},  {0, -1}, {-1, 0}, {1, -1}};
     MoveTo(cx - size, cy);
     SetColor(colour);
@@ -56,9 +56,9 @@ void FireLaser() {
         // Step s starts 1/s of the way from each corner to the aim point and
         // runs back by s/50 of that way: long bolts near the corners first,
         // ever shorter ones closing in, and at s = 1 both start at the aim point.
-        Bolts b{static_cast<int16_t>(-(dr / s)),       static_cast<int16_t>(-(h / s)),
-                static_cast<int16_t>((dr * s) / 50),   static_cast<int16_t>((h * s) / 50),
-                static_cast<int16_t>(dl / s),          static_cast<int16_t>(-(h / s)),
+        Bolts b{static_cast<int16_t>(-(dr / s)),        static_cast<int16_t>(-(h / s)),
+                static_cast<int16_t>((dr * s) / 50),    static_cast<int16_t>((h * s) / 50),
+                static_cast<int16_t>(dl / s),           static_cast<int16_t>(-(h / s)),
                 static_cast<int16_t>(-((dl * s) / 50)), static_cast<int16_t>((h * s) / 50)};
         DrawBolts(b);
         Tone(static_cast<uint16_t>(2000 * s));

@@ -4,9 +4,9 @@
 
 #include "game_state.h"
 #include "input/game_util.h"
-#include "platform/graphics/graph.h"
-#include "laser.h"
 #include "input/mouse_io.h"
+#include "laser.h"
+#include "platform/graphics/graph.h"
 #include "platform/hub/ports.h"
 #include "platform/hub/runtime.h"
 #include "screens.h"

@@ -4,8 +4,8 @@
 
 #include "game_state.h"
 #include "input/game_util.h"
-#include "platform/graphics/graph.h"
 #include "input/mouse_io.h"
+#include "platform/graphics/graph.h"
 #include "platform/hub/runtime.h"
 #include "targets.h"
 

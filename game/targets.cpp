@@ -18,9 +18,12 @@ void Path(int x, int y, int a, int b, std::initializer_list<std::pair<int, int>>
 
 void DrawAeroplane(int x, int y) {
     SetColor(2);
+    // The outline's steps, in the order they are drawn.
+    // clang-format off
     Path(x, y, 0, 0,
          {{2, -2}, {14, 0}, {0, -6}, {-8, 6}, {14, 0}, {0, -2}, {2, 0}, {0, 8},
           {-2, 0}, {0, -2}, {-14, 0}, {8, 6}, {0, -6}, {-14, 0}, {-2, -2}});
+    // clang-format on
     SetFillStyle(SolidFill, 6);
     FloodFill(x + 1, y, 2);
     SetFillStyle(SolidFill, 11);
@@ -44,8 +47,8 @@ void DrawBoat(int x, int y) {
 void DrawHelicopter(int x, int y) {
     SetColor(11);
     Ellipse(x, y, 0, 360, 6, 4);
-    Path(x, y, -10, -6, {{20, 0}});                          // rotor
-    Path(x, y, 0, -6, {{0, 2}});                             // mast
+    Path(x, y, -10, -6, {{20, 0}});                         // rotor
+    Path(x, y, 0, -6, {{0, 2}});                            // mast
     Path(x, y, 6, 0, {{10, 0}, {0, -2}, {-2, 0}, {0, 2}});  // tail boom and fin
     SetFillStyle(SolidFill, 6);
     FloodFill(x, y, 11);

@@ -2,10 +2,10 @@
 #include "vantrel.h"
 
 #include "game_state.h"
-#include "platform/graphics/graph.h"
 #include "input/mouse_io.h"
-#include "play_loop.h"
+#include "platform/graphics/graph.h"
 #include "platform/hub/runtime.h"
+#include "play_loop.h"
 #include "screens.h"
 
 void ReportFailure(const std::string& label) {

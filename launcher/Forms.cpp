@@ -37,8 +37,8 @@ void TForm::CreateHandle() {
                         (Font.Style & fsItalic) != 0, (Font.Style & fsUnderline) != 0,
                         (Font.Style & fsStrikeOut) != 0, Font.Charset, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, Font.Name.c_str());
-    handle_ = CreateWindowExA(0, ClassName(), Caption.c_str(), WS_OVERLAPPEDWINDOW, Left, Top,
-                              Width, Height, nullptr, nullptr, instance, this);
+    handle_ = CreateWindowExA(0, ClassName(), Caption.c_str(), WS_OVERLAPPEDWINDOW, Left, Top, Width, Height,
+                              nullptr, nullptr, instance, this);
     if (handle_) SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 }
 
@@ -68,11 +68,8 @@ LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (form != Application->MainForm()) break;
         Application->Terminate();
         return 0;
-    case WM_NCDESTROY:
-        form->handle_ = nullptr;
-        break;
-    default:
-        break;
+    case WM_NCDESTROY: form->handle_ = nullptr; break;
+    default: break;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }

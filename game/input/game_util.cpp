@@ -1,9 +1,9 @@
 // game_util.cpp - the unit GameUtil.
 #include "input/game_util.h"
 
-#include "sound/fm_sound.h"
 #include "platform/graphics/graph.h"
 #include "platform/hub/runtime.h"
+#include "sound/fm_sound.h"
 
 void Wait(uint16_t n) {
     // The game's unit is 25 ms; the product is a 16-bit word, so large counts wrap.

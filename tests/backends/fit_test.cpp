@@ -1,8 +1,8 @@
 // fit_test.cpp - the host back ends' picture placement and pointer mapping
 // for window sizes.
-#include <gtest/gtest.h>
-
 #include "platform/backends/core/fit.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,22 +18,19 @@ struct FitCase {
 };
 
 const FitCase kFits[] = {
-    {640, 480, {0, 0, 640, 480}},
-    {1024, 768, {192, 144, 640, 480}},      // 1x with letterbox all round
-    {1920, 1080, {320, 60, 1280, 960}},     // 2x
-    {1280, 1024, {0, 32, 1280, 960}},
-    {2560, 1440, {320, 0, 1920, 1440}},     // 3x
-    {1279, 959, {319, 239, 640, 480}},      // just short of 2x
-    {600, 400, {33, 0, 533, 400}},          // smaller than 1x: largest 4:3 fit
-    {320, 480, {0, 120, 320, 240}},
-    {0, 0, {0, 0, 0, 0}},
+    {640, 480, {0, 0, 640, 480}},       {1024, 768, {192, 144, 640, 480}},   // 1x with letterbox all round
+    {1920, 1080, {320, 60, 1280, 960}},                                      // 2x
+    {1280, 1024, {0, 32, 1280, 960}},   {2560, 1440, {320, 0, 1920, 1440}},  // 3x
+    {1279, 959, {319, 239, 640, 480}},                                       // just short of 2x
+    {600, 400, {33, 0, 533, 400}},  // smaller than 1x: largest 4:3 fit
+    {320, 480, {0, 120, 320, 240}},     {0, 0, {0, 0, 0, 0}},
 };
 
 TEST(Fit, FitsWholeFactorsCentredElseLargestFit) {
     for (const FitCase& c : kFits) {
         Layout got = Fit(c.win_w, c.win_h);
-        EXPECT_EQ(got, c.want) << c.win_w << "x" << c.win_h << " gave " << got.x << "," << got.y
-                               << " " << got.w << "x" << got.h;
+        EXPECT_EQ(got, c.want) << c.win_w << "x" << c.win_h << " gave " << got.x << "," << got.y << " "
+                               << got.w << "x" << got.h;
     }
 }
 

@@ -1,11 +1,11 @@
 // set1_test.cpp - the set-1 sequences that both host back ends send for the
 // keys that are not a plain make or break code.
+#include "platform/backends/core/set1.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
-
-#include "platform/backends/core/set1.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ TEST(Set1, KeysWithSequencesOfTheirOwn) {
         Seq want;
     };
     const Case cases[] = {
-        {"Pause down", plat::backends::PauseKey(true, false),
+        {"Pause down",
+         plat::backends::PauseKey(true, false),
          {{0xE1, false}, {0x1D, false}, {0x45, false}, {0xE1, false}, {0x9D, false}, {0xC5, false}}},
         {"Pause up", plat::backends::PauseKey(false, false), {}},
         {"Ctrl+Pause down (Break)", plat::backends::PauseKey(true, true), {{0x46, true}}},

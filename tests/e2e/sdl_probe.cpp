@@ -20,15 +20,15 @@
 #include <cstring>
 #include <string>
 
-#include "platform/graphics/graph.h"
 #include "platform/backends/core/host.h"
-#include "platform/devices/keyboard.h"
-#include "platform/hub/mouse_driver.h"
 #include "platform/core/machine.h"
+#include "platform/core/surface.h"
+#include "platform/devices/keyboard.h"
+#include "platform/graphics/graph.h"
+#include "platform/hub/mouse_driver.h"
 #include "platform/hub/platform.h"
 #include "platform/hub/ports.h"
 #include "platform/hub/runtime.h"
-#include "platform/core/surface.h"
 
 namespace {
 
@@ -54,8 +54,7 @@ bool WriteFrame(const char* path) {
         for (int x = 0; x < plat::kWidth; ++x) {
             uint32_t rgb = plat::kPalette[s.pixels[y][x] & 15];
             unsigned char px[3] = {static_cast<unsigned char>(rgb >> 16),
-                                   static_cast<unsigned char>(rgb >> 8),
-                                   static_cast<unsigned char>(rgb)};
+                                   static_cast<unsigned char>(rgb >> 8), static_cast<unsigned char>(rgb)};
             std::fwrite(px, 1, 3, f);
         }
     }
@@ -117,8 +116,8 @@ void EnterGraphics() {
     uint64_t wall = plat::Now() - start;
     getrusage(RUSAGE_SELF, &after);
     auto micros = [](const timeval& t) { return int64_t{t.tv_sec} * 1000000 + t.tv_usec; };
-    int64_t cpu = micros(after.ru_utime) + micros(after.ru_stime) - micros(before.ru_utime) -
-                  micros(before.ru_stime);
+    int64_t cpu =
+        micros(after.ru_utime) + micros(after.ru_stime) - micros(before.ru_utime) - micros(before.ru_stime);
     Report("wait " + std::to_string(cpu) + " " + std::to_string(wall) + " " +
            std::to_string(after.ru_maxrss));
     CloseGraph();

@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 
-#include "sound/fm_sound.h"
 #include "game_state.h"
+#include "platform/core/surface.h"
 #include "platform/graphics/graph.h"
 #include "platform/hub/platform.h"
-#include "platform/core/surface.h"
+#include "sound/fm_sound.h"
 #include "vantrel.h"
 
 namespace gt {
@@ -24,7 +24,8 @@ void Restart(plat::test::Options options) {
 }
 
 void EnterGraphics() {
-    for (BgiLinked* d : {&CGADriverProc, &EGAVGADriverProc, &HercDriverProc, &ATTDriverProc, &PC3270DriverProc})
+    for (BgiLinked* d :
+         {&CGADriverProc, &EGAVGADriverProc, &HercDriverProc, &ATTDriverProc, &PC3270DriverProc})
         RegisterBGIdriver(d);
     for (BgiLinked* f : {&GothicFontProc, &SansSerifFontProc, &SmallFontProc, &TriplexFontProc})
         RegisterBGIfont(f);

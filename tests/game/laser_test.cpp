@@ -1,16 +1,17 @@
 // laser_test.cpp - the laser shot: beams, timing and tones, the hit rule,
 // the blast, the crater, and the state a shot leaves.
+#include "laser.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "game_state.h"
+#include "harness.h"
+#include "platform/core/surface.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/graph_layer.h"
-#include "harness.h"
-#include "laser.h"
 #include "targets.h"
-#include "platform/core/surface.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
         gt::Restart();
         gt::EnterGraphics();
         AimX = 300;
-        AimY = 200;  // aim point (319, 219)
+        AimY = 200;      // aim point (319, 219)
         TargetKind = 0;  // no picture to redraw unless a test places one
         TargetsLeft = 5;
         LasersLeft = 10;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game_state.h"
-#include "platform/graphics/graph.h"
 #include "harness.h"
+#include "platform/graphics/graph.h"
 #include "platform/hub/platform.h"
 #include "platform/hub/runtime.h"
 
@@ -64,8 +64,8 @@ TEST_F(PlayTest, AimBoundsAtTheirEdges) {
         int x, y;
         bool accepted;
     };
-    const Case kCases[] = {{10, 240, false}, {11, 240, true},  {569, 240, true},  {570, 240, false},
-                           {320, 36, false}, {320, 37, true},  {320, 409, true},  {320, 410, false}};
+    const Case kCases[] = {{10, 240, false}, {11, 240, true}, {569, 240, true}, {570, 240, false},
+                           {320, 36, false}, {320, 37, true}, {320, 409, true}, {320, 410, false}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         SetUp();
@@ -144,7 +144,8 @@ TEST_F(PlayTest, EscapeEndsPlayWhenSeenByTheMouseReading) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         gt::Restart();
-        if (std::string(c.name).find("title") == std::string::npos) plat::test::KeyTap(1 * kSec, plat::test::kA);
+        if (std::string(c.name).find("title") == std::string::npos)
+            plat::test::KeyTap(1 * kSec, plat::test::kA);
         c.script();
         plat::test::KeyDown(5 * kSec, plat::test::kEsc);
         EXPECT_EQ(gt::RunGame(), 0);

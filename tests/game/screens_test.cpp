@@ -1,15 +1,16 @@
 // screens_test.cpp - the title, prize and game-over screens.
+#include "screens.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "game_state.h"
-#include "platform/graphics/graph.h"
-#include "platform/graphics/graph_layer.h"
 #include "harness.h"
 #include "input/mouse_io.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_layer.h"
 #include "platform/hub/runtime.h"
-#include "screens.h"
 
 namespace {
 
@@ -50,7 +51,12 @@ TEST_F(ScreensTest, TitleIsLeftByTheRightButtonAloneOrAKey) {
     };
     const Case kCases[] = {
         {"right button", [] { plat::test::ButtonDown(1 * kSec, 1); }, 1 * kSec},
-        {"left button", [] { plat::test::ButtonDown(1 * kSec, 0); plat::test::KeyTap(5 * kSec, plat::test::kA); }, 5 * kSec},
+        {"left button",
+         [] {
+             plat::test::ButtonDown(1 * kSec, 0);
+             plat::test::KeyTap(5 * kSec, plat::test::kA);
+         },
+         5 * kSec},
         {"left and right",
          [] {
              plat::test::ButtonDown(1 * kSec, 0);

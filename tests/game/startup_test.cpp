@@ -6,10 +6,10 @@
 #include <string>
 
 #include "game_state.h"
-#include "platform/graphics/graph.h"
-#include "platform/graphics/graph_layer.h"
 #include "harness.h"
 #include "platform/core/surface.h"
+#include "platform/graphics/graph.h"
+#include "platform/graphics/graph_layer.h"
 #include "vantrel.h"
 
 namespace {
@@ -31,9 +31,9 @@ TEST_F(StartUpTest, AFailedRegistrationReportsItsLabelAndHalts) {
         bool font;
     };
     const Linked kOrder[] = {
-        {&CGADriverProc, "CGA", false},     {&EGAVGADriverProc, "EGA/VGA", false},
-        {&HercDriverProc, "Herc", false},   {&ATTDriverProc, "AT&T", false},
-        {&PC3270DriverProc, "PC 3270", false}, {&GothicFontProc, "Gothic", true},
+        {&CGADriverProc, "CGA", false},          {&EGAVGADriverProc, "EGA/VGA", false},
+        {&HercDriverProc, "Herc", false},        {&ATTDriverProc, "AT&T", false},
+        {&PC3270DriverProc, "PC 3270", false},   {&GothicFontProc, "Gothic", true},
         {&SansSerifFontProc, "SansSerif", true}, {&SmallFontProc, "Small", true},
         {&TriplexFontProc, "Triplex", true},
     };
@@ -42,8 +42,7 @@ TEST_F(StartUpTest, AFailedRegistrationReportsItsLabelAndHalts) {
         SCOPED_TRACE(f.label);
         gt::Restart();
         unsigned drivers = 0, fonts = 0;
-        for (size_t i = 0; i < failing; ++i)
-            (kOrder[i].font ? fonts : drivers) |= 1u << kOrder[i].proc->id;
+        for (size_t i = 0; i < failing; ++i) (kOrder[i].font ? fonts : drivers) |= 1u << kOrder[i].proc->id;
         char saved = f.proc->magic[0];
         f.proc->magic[0] = 'X';
         int code = gt::RunGame();
@@ -121,7 +120,8 @@ TEST_F(StartUpTest, SavesTheMarkersAsImagesOfTheirBoxes) {
         const void* image;
         int width, height, tip_col, tip_row, tip_dx, tip_dy;  // (dx, dy): from the tip into the background
     };
-    const Image kImages[] = {{BottomMarkerImage, 39, 24, 19, 3, 0, -1}, {RightMarkerImage, 24, 41, 3, 20, -1, 0}};
+    const Image kImages[] = {{BottomMarkerImage, 39, 24, 19, 3, 0, -1},
+                             {RightMarkerImage, 24, 41, 3, 20, -1, 0}};
     for (const Image& im : kImages) {
         gt::FillScreen(5);
         PutImage(100, 100, im.image, 0);

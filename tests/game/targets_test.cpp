@@ -1,11 +1,12 @@
 // targets_test.cpp - the four target pictures: colours, extents and fills.
+#include "targets.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/graphics/graph.h"
 #include "harness.h"
-#include "targets.h"
+#include "platform/graphics/graph.h"
 
 namespace {
 
@@ -42,15 +43,19 @@ TEST_F(TargetsTest, StayInsideTheirExtentAtTheCornersOfTheirArea) {
             bool outside_touched = false;
             for (int y = 0; y < 480; ++y) {
                 for (int x = 0; x < 640; ++x) {
-                    bool in = x >= c[0] + p.left && x <= c[0] + p.right && y >= c[1] + p.top && y <= c[1] + p.bottom;
-                    if (in) inside.insert(gt::Pixel(x, y));
-                    else if (gt::Pixel(x, y) != 5) outside_touched = true;
+                    bool in = x >= c[0] + p.left && x <= c[0] + p.right && y >= c[1] + p.top &&
+                              y <= c[1] + p.bottom;
+                    if (in)
+                        inside.insert(gt::Pixel(x, y));
+                    else if (gt::Pixel(x, y) != 5)
+                        outside_touched = true;
                 }
             }
             EXPECT_FALSE(outside_touched);
             inside.erase(5);  // pixels no step touches keep what was there
             EXPECT_EQ(inside, p.colours);
-            std::vector<uint8_t> first(&plat::Screen().pixels[0][0], &plat::Screen().pixels[0][0] + 640 * 480);
+            std::vector<uint8_t> first(&plat::Screen().pixels[0][0],
+                                       &plat::Screen().pixels[0][0] + 640 * 480);
             DrawTarget(p.kind, static_cast<int16_t>(c[0]), static_cast<int16_t>(c[1]));
             EXPECT_TRUE(std::equal(first.begin(), first.end(), &plat::Screen().pixels[0][0]));
         }
@@ -63,11 +68,11 @@ TEST_F(TargetsTest, PartsHaveTheirColours) {
         int dx, dy, colour;
     };
     const Probe kProbes[] = {
-        {1, 0, 0, 2},    {1, 1, 0, 6},    {1, 23, 0, 6},   {1, 12, -4, 11}, {1, 12, 4, 11},  // aeroplane
-        {2, 10, 0, 10},  {2, 0, -5, 6},   {2, 14, -7, 11}, {2, 0, -9, 11},                   // boat
-        {3, 0, 0, 6},    {3, 6, 0, 11},   {3, 0, -6, 11},  {3, 16, -1, 11},                  // helicopter
-        {4, 2, 2, 2},    {4, 16, 4, 12},  {4, 20, 7, 12},  {4, 6, 8, 8},    {4, 16, 8, 8},
-        {4, 6, 10, 14},  {4, 0, 0, 11},                                                      // truck
+        {1, 0, 0, 2},   {1, 1, 0, 6},   {1, 23, 0, 6},   {1, 12, -4, 11}, {1, 12, 4, 11},  // aeroplane
+        {2, 10, 0, 10}, {2, 0, -5, 6},  {2, 14, -7, 11}, {2, 0, -9, 11},                   // boat
+        {3, 0, 0, 6},   {3, 6, 0, 11},  {3, 0, -6, 11},  {3, 16, -1, 11},                  // helicopter
+        {4, 2, 2, 2},   {4, 16, 4, 12}, {4, 20, 7, 12},  {4, 6, 8, 8},    {4, 16, 8, 8},
+        {4, 6, 10, 14}, {4, 0, 0, 11},  // truck
     };
     const int x = 200, y = 200;
     for (const Probe& p : kProbes) {

@@ -1,10 +1,10 @@
 // util_test.cpp - the units GameUtil and MouseIo.
 #include <gtest/gtest.h>
 
-#include "input/game_util.h"
-#include "platform/graphics/graph.h"
 #include "harness.h"
+#include "input/game_util.h"
 #include "input/mouse_io.h"
+#include "platform/graphics/graph.h"
 #include "platform/hub/runtime.h"
 
 namespace {
@@ -87,8 +87,10 @@ TEST_F(UtilTest, MouseButtonsReportsTheHeldBitsWhole) {
     for (int bits : {1, 2, 3, 5, 0}) {
         for (uint8_t b = 0; b < 3; ++b) {
             uint64_t t = plat::test::Now() + 100 * kMs;
-            if (bits & (1u << b)) plat::test::ButtonDown(t, b);
-            else plat::test::ButtonUp(t, b);
+            if (bits & (1u << b))
+                plat::test::ButtonDown(t, b);
+            else
+                plat::test::ButtonUp(t, b);
         }
         Delay(200);
         EXPECT_EQ(MouseButtons(), bits);

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "game_state.h"
-#include "platform/graphics/graph.h"
 #include "harness.h"
+#include "platform/core/surface.h"
+#include "platform/graphics/graph.h"
 #include "platform/hub/platform.h"
 #include "png_file.h"
-#include "platform/core/surface.h"
 
 namespace {
 
@@ -97,10 +97,18 @@ const Screen kScreens[] = {
     {"play_helicopter", 8, [] { PlayScreen(3); }},
     {"play_truck", 9, [] { PlayScreen(4); }},
     // Halfway through step 5 of 10.
-    {"beam", 27, [] { Fire(true); plat::test::At(10250 * kMs, Capture); }},
+    {"beam", 27,
+     [] {
+         Fire(true);
+         plat::test::At(10250 * kMs, Capture);
+     }},
     // Halfway through pass 31 of 51, whose three stars all stand out (a star in
     // colour 0 or 1 looks like the blue field).
-    {"blast", 27, [] { Fire(true); plat::test::At(20812 * kMs, Capture); }},
+    {"blast", 27,
+     [] {
+         Fire(true);
+         plat::test::At(20812 * kMs, Capture);
+     }},
     // A second after the missed shot.
     {"crater", 8,
      [] {
@@ -186,12 +194,15 @@ std::vector<uint32_t> Render(const Screen& screen) {
     fs::create_directories(VANTREL_GOLDEN_OUT);
     auto failure = ::testing::AssertionFailure();
     if (!pngfile::Write(got_file, shot.data(), kW, kH, error)) return failure << error;
-    if (!read) return failure << "cannot compare: " << error << "\n  new picture: " << got_file.string()
-                          << "\n  to store it: cmake --build --preset default --target golden-update";
-    if (!pngfile::Write(diff_file, DiffPicture(want.pixels, shot).data(), kW, kH, error)) return failure << error;
-    return failure << name << ": " << differing << " pixels differ from " << golden.string() << "\n  first at ("
-                   << first % kW << ", " << first / kW << "): expected " << Hex(want.pixels[first]) << ", got "
-                   << Hex(shot[first]) << "\n  new picture: " << got_file.string()
+    if (!read)
+        return failure << "cannot compare: " << error << "\n  new picture: " << got_file.string()
+                       << "\n  to store it: cmake --build --preset default --target golden-update";
+    if (!pngfile::Write(diff_file, DiffPicture(want.pixels, shot).data(), kW, kH, error))
+        return failure << error;
+    return failure << name << ": " << differing << " pixels differ from " << golden.string()
+                   << "\n  first at (" << first % kW << ", " << first / kW << "): expected "
+                   << Hex(want.pixels[first]) << ", got " << Hex(shot[first])
+                   << "\n  new picture: " << got_file.string()
                    << "\n  differences (red): " << diff_file.string();
 }
 

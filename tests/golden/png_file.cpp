@@ -21,9 +21,9 @@ bool Fail(png_image& image, const std::string& path, std::string& error) {
 }  // namespace
 
 bool Write(const std::string& path, const uint32_t* pixels, int width, int height, std::string& error) {
-    if (pixels == nullptr || width <= 0 || height <= 0 ||
-        uint64_t(width) * uint64_t(height) > kMaxPixels) {
-        error = path + ": no picture to write (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+    if (pixels == nullptr || width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxPixels) {
+        error =
+            path + ": no picture to write (" + std::to_string(width) + " x " + std::to_string(height) + ")";
         return false;
     }
     size_t n = size_t(width) * size_t(height);
@@ -62,7 +62,8 @@ bool Read(const std::string& path, Picture& picture, std::string& error) {
     size_t n = size_t(image.width) * image.height;
     picture.pixels.resize(n);
     for (size_t i = 0; i < n; ++i)
-        picture.pixels[i] = 0xFF000000u | uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+        picture.pixels[i] =
+            0xFF000000u | uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
     return true;
 }
 

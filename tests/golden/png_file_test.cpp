@@ -1,15 +1,15 @@
 // png_file_test.cpp - PNG files written and read back, and the failures
 // reported instead of crashing.
+#include "png_file.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
-#include "png_file.h"
 #include "platform/core/surface.h"
 
 namespace {

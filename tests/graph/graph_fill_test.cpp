@@ -41,11 +41,10 @@ TEST(GraphBars, FilledWithCornersClippedAndWithoutOutline) {
         size_t lit;
     };
     const Case cases[] = {
-        {12, 8, 10, 6, SolidFill, 9},     // reversed corners
-        {-5, -5, 2, 2, SolidFill, 9},     // clipped at the top left
-        {630, 470, 700, 500, SolidFill, 100},
-        {700, 10, 800, 20, SolidFill, 0}, // wholly off the screen
-        {0, 0, 639, 479, EmptyFill, 0},   // pattern 0 clears to colour 0
+        {12, 8, 10, 6, SolidFill, 9},                                            // reversed corners
+        {-5, -5, 2, 2, SolidFill, 9},                                            // clipped at the top left
+        {630, 470, 700, 500, SolidFill, 100}, {700, 10, 800, 20, SolidFill, 0},  // wholly off the screen
+        {0, 0, 639, 479, EmptyFill, 0},  // pattern 0 clears to colour 0
     };
     for (const Case& c : cases) {
         EnterGraphics();
@@ -84,9 +83,12 @@ TEST(GraphFloodFill, AimMarkerWedgesAreHeldByTheirDiagonalLines) {
     int right = 0, bottom = 0;
     for (const auto& [x, y, color] : Lit()) {
         ASSERT_EQ(color, 15);
-        if (x >= 616 && y >= 220 && y <= 260) ++right;
-        else if (y >= 456 && x >= 301 && x <= 339) ++bottom;
-        else ADD_FAILURE() << "white outside the wedges at " << x << "," << y;
+        if (x >= 616 && y >= 220 && y <= 260)
+            ++right;
+        else if (y >= 456 && x >= 301 && x <= 339)
+            ++bottom;
+        else
+            ADD_FAILURE() << "white outside the wedges at " << x << "," << y;
     }
     EXPECT_EQ(right, 357);
     EXPECT_EQ(bottom, 357);
@@ -142,7 +144,8 @@ TEST(GraphFloodFill, AimMarkersSaveAsImagesOfTheirBoxes) {
 }
 
 // What a 4-connected fill should give, found pixel by pixel on a copy.
-std::vector<uint8_t> ReferenceFill(std::vector<uint8_t> screen, int sx, int sy, int border, int pattern, int color) {
+std::vector<uint8_t> ReferenceFill(std::vector<uint8_t> screen, int sx, int sy, int border, int pattern,
+                                   int color) {
     if (screen[sy * 640 + sx] == border) return screen;
     std::vector<bool> seen(screen.size());
     std::queue<std::pair<int, int>> todo;
@@ -171,7 +174,7 @@ TEST(GraphFloodFill, MatchesAPixelByPixelFillOnNoise) {
     };
     const Case cases[] = {
         {{0, 0, 0, 15}, SolidFill, 15, 15, 320, 240},
-        {{0, 0, 3, 15}, LtBkSlashFill, 15, 15, 10, 10},   // fill colour is the border colour
+        {{0, 0, 3, 15}, LtBkSlashFill, 15, 15, 10, 10},  // fill colour is the border colour
         {{0, 0, 0, 3}, LtBkSlashFill, 3, 3, 639, 479},
         {{0, 1, 2, 0, 0}, EmptyFill, 4, 1, 0, 479},
         {{0, 0, 0, 0, 0, 0, 0, 9}, LtBkSlashFill, 9, 9, 100, 0},
@@ -216,7 +219,8 @@ TEST(GraphFloodFill, DiagonalLinesHoldIt) {
     FloodFill(300, 10, 15);
     EXPECT_EQ(GetPixel(10, 300), 0);
     const auto shot = Snapshot();
-    EXPECT_EQ(std::count(shot.begin(), shot.end(), 4), 191760);  // every pixel right of the diagonal: the sum of 639 - y
+    EXPECT_EQ(std::count(shot.begin(), shot.end(), 4),
+              191760);  // every pixel right of the diagonal: the sum of 639 - y
 }
 
 TEST(GraphDiscs, PieSliceIsTheCircleWithItsInsideFilled) {

@@ -28,10 +28,10 @@ TEST(GraphImages, PutImageDrawsOnlyWithinTheSidesAndBelowTheTop) {
         size_t lit;  // pixels of colour 7 drawn
     };
     const Case cases[] = {
-        {0, 0, 49},    {630, 0, 49},  // the right edge exactly
-        {631, 0, 0},   {-1, 0, 0},    {0, -1, 0},
-        {100, 475, 49}, {100, 477, 29},  // rows past 479 are cut
-        {100, 479, 10}, {100, 480, 0},  {-32768, 10, 0}, {32767, 10, 0},
+        {0, 0, 49},     {630, 0, 49},  // the right edge exactly
+        {631, 0, 0},    {-1, 0, 0},    {0, -1, 0},      {100, 475, 49},
+        {100, 477, 29},  // rows past 479 are cut
+        {100, 479, 10}, {100, 480, 0}, {-32768, 10, 0}, {32767, 10, 0},
     };
     for (const Case& c : cases) {
         EnterGraphics();

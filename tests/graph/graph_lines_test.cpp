@@ -71,10 +71,10 @@ struct Bolt {
     int x1, y1, x2, y2;
 };
 const Bolt kBolts[10][2] = {
-    {{607, 453, 671, 505}, {31, 453, -32, 505}}, {{604, 451, 661, 497}, {35, 451, -22, 497}},
-    {{599, 447, 650, 488}, {39, 447, -12, 488}}, {{594, 442, 638, 478}, {45, 442, 1, 478}},
-    {{586, 436, 624, 467}, {53, 436, 15, 467}},  {{575, 427, 607, 453}, {63, 427, 32, 453}},
-    {{559, 414, 584, 434}, {79, 414, 54, 434}},  {{533, 393, 552, 408}, {106, 393, 87, 408}},
+    {{607, 453, 671, 505}, {31, 453, -32, 505}},  {{604, 451, 661, 497}, {35, 451, -22, 497}},
+    {{599, 447, 650, 488}, {39, 447, -12, 488}},  {{594, 442, 638, 478}, {45, 442, 1, 478}},
+    {{586, 436, 624, 467}, {53, 436, 15, 467}},   {{575, 427, 607, 453}, {63, 427, 32, 453}},
+    {{559, 414, 584, 434}, {79, 414, 54, 434}},   {{533, 393, 552, 408}, {106, 393, 87, 408}},
     {{479, 349, 491, 359}, {159, 349, 147, 359}}, {{319, 219, 325, 224}, {319, 219, 313, 224}},
 };
 
@@ -138,7 +138,8 @@ TEST(GraphRectangles, OutlineInBothWidthsAndXorRestore) {
     Rectangle(100, 100, 110, 104);
     // Every pixel of the thick outline changes once, corners included; the
     // outer corner pixel lies beyond both sides and is untouched.
-    for (Point p : {Point{100, 100}, Point{99, 100}, Point{100, 99}, Point{101, 101}, Point{110, 105}, Point{105, 103}})
+    for (Point p :
+         {Point{100, 100}, Point{99, 100}, Point{100, 99}, Point{101, 101}, Point{110, 105}, Point{105, 103}})
         EXPECT_EQ(GetPixel(p.x, p.y), before[p.y * 640 + p.x] ^ 9) << p.x << "," << p.y;
     EXPECT_EQ(GetPixel(99, 99), before[99 * 640 + 99]);
     EXPECT_EQ(GetPixel(105, 102), before[102 * 640 + 105]);
@@ -148,7 +149,7 @@ TEST(GraphRectangles, OutlineInBothWidthsAndXorRestore) {
 
 TEST(GraphOutlines, CirclesAndEllipses) {
     struct Case {
-        int rx, ry;  // ry < 0: a Circle of radius rx
+        int rx, ry;                   // ry < 0: a Circle of radius rx
         std::vector<Point> quadrant;  // outline pixels with x >= 0 and y >= 0, mirrored on both axes
     };
     const Case cases[] = {

@@ -13,7 +13,8 @@ namespace {
 using graphtest::EnterGraphics;
 using graphtest::Lit;
 
-const int kExtremes[] = {INT_MIN, -70000, -32768, -1, 0, 1, 320, 639, 640, 479, 480, 32767, 65535, 70000, INT_MAX};
+const int kExtremes[] = {INT_MIN, -70000, -32768, -1,    0,     1,     320,    639,
+                         640,     479,    480,    32767, 65535, 70000, INT_MAX};
 
 TEST(GraphBadInput, ExtremeCoordinatesAndColoursNeverCrash) {
     EnterGraphics();
@@ -59,11 +60,16 @@ TEST(GraphBadInput, ExtremeCoordinatesAndColoursNeverCrash) {
 
 TEST(GraphBadInput, ShapesWhollyOffTheScreenDrawNothing) {
     const std::function<void()> ops[] = {
-        [] { Line(-100, -5, -2, 470); },       [] { Line(640, 0, 70000, 479); },
-        [] { Line(INT_MIN, 481, INT_MAX, 481); }, [] { Rectangle(-10, -10, -2, 500); },
-        [] { Bar(641, 0, 900, 479); },         [] { Circle(-50, 240, 49); },
-        [] { Circle(320, 240, 420); },         [] { Ellipse(320, 700, 0, 360, 5000, 219); },
-        [] { PieSlice(320, -31, 0, 360, 30); }, [] { PutPixel(640, 0, 15); },
+        [] { Line(-100, -5, -2, 470); },
+        [] { Line(640, 0, 70000, 479); },
+        [] { Line(INT_MIN, 481, INT_MAX, 481); },
+        [] { Rectangle(-10, -10, -2, 500); },
+        [] { Bar(641, 0, 900, 479); },
+        [] { Circle(-50, 240, 49); },
+        [] { Circle(320, 240, 420); },
+        [] { Ellipse(320, 700, 0, 360, 5000, 219); },
+        [] { PieSlice(320, -31, 0, 360, 30); },
+        [] { PutPixel(640, 0, 15); },
     };
     for (size_t i = 0; i < std::size(ops); ++i) {
         EnterGraphics();

@@ -43,19 +43,33 @@ TEST(GraphMode, NoDisplayLeavesGraphicsOffAndTheFirstDrawingHalts) {
     EXPECT_FALSE(plat::Screen().visible);
 
     const std::function<void()> ops[] = {
-        [] { SetColor(1); },        [] { GetColor(); },           [] { SetBkColor(1); },
-        [] { ClearDevice(); },      [] { MoveTo(1, 1); },         [] { LineRel(1, 1); },
-        [] { Line(0, 0, 1, 1); },   [] { SetFillStyle(1, 1); },   [] { SetLineStyle(0, 0, 3); },
-        [] { SetWriteMode(1); },    [] { PutPixel(1, 1, 1); },    [] { GetPixel(1, 1); },
-        [] { Bar(0, 0, 1, 1); },    [] { Rectangle(0, 0, 1, 1); }, [] { Circle(5, 5, 2); },
-        [] { PieSlice(5, 5, 0, 360, 2); }, [] { FloodFill(1, 1, 15); }, [] { ImageSize(0, 0, 1, 1); },
-        [] { Ellipse(5, 5, 0, 360, 2, 1); }, [] { GetX(); },
+        [] { SetColor(1); },
+        [] { GetColor(); },
+        [] { SetBkColor(1); },
+        [] { ClearDevice(); },
+        [] { MoveTo(1, 1); },
+        [] { LineRel(1, 1); },
+        [] { Line(0, 0, 1, 1); },
+        [] { SetFillStyle(1, 1); },
+        [] { SetLineStyle(0, 0, 3); },
+        [] { SetWriteMode(1); },
+        [] { PutPixel(1, 1, 1); },
+        [] { GetPixel(1, 1); },
+        [] { Bar(0, 0, 1, 1); },
+        [] { Rectangle(0, 0, 1, 1); },
+        [] { Circle(5, 5, 2); },
+        [] { PieSlice(5, 5, 0, 360, 2); },
+        [] { FloodFill(1, 1, 15); },
+        [] { ImageSize(0, 0, 1, 1); },
+        [] { Ellipse(5, 5, 0, 360, 2, 1); },
+        [] { GetX(); },
     };
     for (size_t i = 0; i < std::size(ops); ++i) {
         plat::test::Fresh({.display = false});
         InitGraph(driver, mode, "");
         EXPECT_EQ(plat::test::RunUntilHalt(ops[i]), 1) << "operation " << i;
-        EXPECT_EQ(plat::test::Output(), "BGI Error: Graphics not initialized (use InitGraph)\n") << "operation " << i;
+        EXPECT_EQ(plat::test::Output(), "BGI Error: Graphics not initialized (use InitGraph)\n")
+            << "operation " << i;
     }
 }
 
@@ -69,7 +83,8 @@ TEST(GraphMode, CloseGraphEndsGraphicsMode) {
 
 TEST(GraphRegistration, LinkedDriversAndFontsRegisterWithoutGraphicsMode) {
     plat::test::Fresh();
-    for (BgiLinked* d : {&CGADriverProc, &EGAVGADriverProc, &HercDriverProc, &ATTDriverProc, &PC3270DriverProc})
+    for (BgiLinked* d :
+         {&CGADriverProc, &EGAVGADriverProc, &HercDriverProc, &ATTDriverProc, &PC3270DriverProc})
         EXPECT_GE(RegisterBGIdriver(d), 0);
     for (BgiLinked* f : {&GothicFontProc, &SansSerifFontProc, &SmallFontProc, &TriplexFontProc})
         EXPECT_GE(RegisterBGIfont(f), 0);

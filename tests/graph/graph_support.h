@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/graphics/graph.h"
-#include "platform/core/surface.h"
 #include "platform/backends/test/test_backend.h"
+#include "platform/core/surface.h"
+#include "platform/graphics/graph.h"
 
 namespace graphtest {
 

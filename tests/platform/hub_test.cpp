@@ -1,11 +1,11 @@
 // hub_test.cpp - the platform's game time, idle polling and presenting policy.
 #include <gtest/gtest.h>
 
-#include "platform/graphics/graph.h"
+#include "platform/backends/test/test_backend.h"
 #include "platform/core/machine.h"
+#include "platform/graphics/graph.h"
 #include "platform/hub/platform.h"
 #include "platform/hub/runtime.h"
-#include "platform/backends/test/test_backend.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ TEST(Poll, WakesAtOnceForInput) {
     plat::test::Fresh();
     EnterGraphics();
     plat::test::KeyTap(333 * kMs, plat::test::kA, kMs);
-    while (!KeyPressed()) {}
+    while (!KeyPressed()) {
+    }
     EXPECT_EQ(plat::test::Now(), 333 * kMs);
 }
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "platform/backends/test/test_backend.h"
 #include "platform/hub/ports.h"
 #include "platform/hub/runtime.h"
-#include "platform/backends/test/test_backend.h"
 
 namespace {
 
@@ -22,13 +22,13 @@ std::string ReadAll() {
 
 TEST(KeyboardBuffer, CharactersWithShiftAndCtrl) {
     plat::test::Fresh();
-    plat::test::KeyTap(1 * kMs, plat::test::kA, kMs);          // a
-    plat::test::KeyDown(3 * kMs, 0x2A);                    // left shift
-    plat::test::KeyTap(4 * kMs, plat::test::kA, kMs);          // A
-    plat::test::KeyTap(6 * kMs, 0x02, kMs);                // !
+    plat::test::KeyTap(1 * kMs, plat::test::kA, kMs);  // a
+    plat::test::KeyDown(3 * kMs, 0x2A);                // left shift
+    plat::test::KeyTap(4 * kMs, plat::test::kA, kMs);  // A
+    plat::test::KeyTap(6 * kMs, 0x02, kMs);            // !
     plat::test::KeyUp(8 * kMs, 0x2A);
     plat::test::KeyDown(9 * kMs, plat::test::kCtrl);
-    plat::test::KeyTap(10 * kMs, plat::test::kA, kMs);         // Ctrl+A = 1
+    plat::test::KeyTap(10 * kMs, plat::test::kA, kMs);  // Ctrl+A = 1
     plat::test::KeyUp(12 * kMs, plat::test::kCtrl);
     plat::test::KeyTap(13 * kMs, plat::test::kEsc, kMs);
     plat::test::KeyTap(15 * kMs, plat::test::kEnter, kMs);
@@ -40,7 +40,7 @@ TEST(KeyboardBuffer, CharactersWithShiftAndCtrl) {
 TEST(KeyboardBuffer, KeysWithoutACharacterGiveZeroThenTheScanCode) {
     plat::test::Fresh();
     plat::test::KeyTap(1 * kMs, plat::test::kF1, kMs);
-    plat::test::KeyTap(3 * kMs, plat::test::kUp, kMs);  // keypad 8 without Num Lock
+    plat::test::KeyTap(3 * kMs, plat::test::kUp, kMs);    // keypad 8 without Num Lock
     plat::test::KeyDown(5 * kMs, plat::test::kUp, true);  // the grey arrow, sent with E0h
     plat::test::KeyUp(6 * kMs, plat::test::kUp, true);
     WaitTill(10);

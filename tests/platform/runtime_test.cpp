@@ -1,11 +1,12 @@
 // runtime_test.cpp - waits, the speaker, random numbers, heap and exit paths.
+#include "platform/hub/runtime.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/hub/ports.h"
-#include "platform/hub/runtime.h"
-#include "platform/hub/runtime_hooks.h"
-#include "platform/devices/speaker.h"
 #include "platform/backends/test/test_backend.h"
+#include "platform/devices/speaker.h"
+#include "platform/hub/ports.h"
+#include "platform/hub/runtime_hooks.h"
 
 namespace {
 

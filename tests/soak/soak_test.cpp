@@ -14,15 +14,15 @@
 #include <utility>
 #include <vector>
 
-#include "sound/fm_sound.h"
 #include "game_state.h"
+#include "harness.h"
+#include "platform/backends/test/test_backend.h"
+#include "platform/core/surface.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/graph_layer.h"
-#include "harness.h"
 #include "platform/hub/platform.h"
 #include "platform/hub/port_trace.h"
-#include "platform/core/surface.h"
-#include "platform/backends/test/test_backend.h"
+#include "sound/fm_sound.h"
 #include "vantrel.h"
 
 #if defined(__has_feature)
@@ -54,8 +54,10 @@ Memory ReadMemory() {
     std::ifstream f("/proc/self/status");
     std::string key;
     while (f >> key) {
-        if (key == "VmRSS:") f >> m.rss;
-        else if (key == "VmHWM:") f >> m.peak;
+        if (key == "VmRSS:")
+            f >> m.rss;
+        else if (key == "VmHWM:")
+            f >> m.peak;
         f.ignore(1 << 10, '\n');
     }
     return m;
@@ -67,12 +69,12 @@ struct Soak {
     uint64_t readings = 0;            // mouse readings in play (port 60h reads)
     uint64_t reached[kScreens] = {};  // times each screen was seen entered
     Screen last = kTitle;
-    bool in_shot = false;             // a shot started since the last mouse reading
-    bool prize_game = false;          // play since the last prize screen
+    bool in_shot = false;     // a shot started since the last mouse reading
+    bool prize_game = false;  // play since the last prize screen
     uint64_t violations = 0;
     std::vector<std::string> first_violations;
-    std::vector<long> rss;            // sampled every kSampleShots shots
-    bool ending = false;              // Esc is down: no more random input
+    std::vector<long> rss;  // sampled every kSampleShots shots
+    bool ending = false;    // Esc is down: no more random input
 } g_soak;
 
 constexpr uint64_t kSampleShots = 1000;
@@ -81,7 +83,7 @@ void Violation(const std::string& what) {
     ++g_soak.violations;
     if (g_soak.first_violations.size() < 10)
         g_soak.first_violations.push_back(what + " (shot " + std::to_string(g_soak.shots) + ", t " +
-                                     std::to_string(plat::test::Now() / kMs) + " ms)");
+                                          std::to_string(plat::test::Now() / kMs) + " ms)");
 }
 
 void Enter(Screen s) {
@@ -174,12 +176,18 @@ private:
 
     void Act() {
         int r = Uniform(0, 99);
-        if (r < 40) Aim();
-        else if (r < 60) plat::HostPointer(Uniform(-200, 840), Uniform(-200, 680));
-        else if (r < 68) plat::HostPointer(Uniform(11, 569), Uniform(37, 409));
-        else if (r < 80) SetButtons(static_cast<uint8_t>(Uniform(0, 7)));
-        else if (r < 85) SetButtons(1);
-        else Key();
+        if (r < 40)
+            Aim();
+        else if (r < 60)
+            plat::HostPointer(Uniform(-200, 840), Uniform(-200, 680));
+        else if (r < 68)
+            plat::HostPointer(Uniform(11, 569), Uniform(37, 409));
+        else if (r < 80)
+            SetButtons(static_cast<uint8_t>(Uniform(0, 7)));
+        else if (r < 85)
+            SetButtons(1);
+        else
+            Key();
     }
 
     void Tick() {
@@ -207,15 +215,20 @@ private:
         const bool playing = g_soak.last == kPlay || g_soak.last == kPrizeGame;
         if (!playing) {
             // A screen waits for a key (or, at the title, the right button).
-            if (Chance(50)) Key();
-            else if (Chance(30)) SetButtons(static_cast<uint8_t>(Uniform(0, 7)));
-            else Act();
+            if (Chance(50))
+                Key();
+            else if (Chance(30))
+                SetButtons(static_cast<uint8_t>(Uniform(0, 7)));
+            else
+                Act();
             gap = static_cast<uint64_t>(Uniform(100, 3000)) * kMs;
         } else if (g_soak.in_shot) {
             // During a shot only the last input before its end counts; after
             // a hit, the new target is not yet placed: hold fire for it.
-            if (NewTarget == 1 && Chance(80)) SetButtons(0);
-            else Act();
+            if (NewTarget == 1 && Chance(80))
+                SetButtons(0);
+            else
+                Act();
             gap = static_cast<uint64_t>(Uniform(50, 4000)) * kMs;
         } else {
             // The loop is spinning between shots: act soon.
@@ -249,10 +262,12 @@ TEST(Soak, RandomPlayHoldsTheInvariants) {
     plat::SetPortListener(nullptr);
     Memory mem = ReadMemory();
 
-    std::printf("soak: %llu shots, %llu mouse readings, seed %llu\n", static_cast<unsigned long long>(g_soak.shots),
+    std::printf("soak: %llu shots, %llu mouse readings, seed %llu\n",
+                static_cast<unsigned long long>(g_soak.shots),
                 static_cast<unsigned long long>(g_soak.readings), static_cast<unsigned long long>(g_seed));
     std::printf("soak: virtual time %.1f h, real time %.1f s (%.1f us per shot)\n",
-                static_cast<double>(plat::test::Now()) / 3.6e9, real_s, real_s * 1e6 / static_cast<double>(g_soak.shots));
+                static_cast<double>(plat::test::Now()) / 3.6e9, real_s,
+                real_s * 1e6 / static_cast<double>(g_soak.shots));
     std::printf("soak: screens seen (entries):");
     for (int s = 0; s < kScreens; ++s)
         std::printf(" %s %llu%s", kScreenNames[s], static_cast<unsigned long long>(g_soak.reached[s]),
@@ -260,8 +275,10 @@ TEST(Soak, RandomPlayHoldsTheInvariants) {
     std::printf("soak: peak RSS %ld kB, now %ld kB", mem.peak, mem.rss);
     if (g_soak.rss.size() >= 10)
         std::printf("; after warm-up (shot %llu) %ld kB, largest after it %ld kB",
-                    static_cast<unsigned long long>(kSampleShots * (g_soak.rss.size() / 10 + 1)), g_soak.rss[g_soak.rss.size() / 10],
-                    *std::max_element(g_soak.rss.begin() + static_cast<long>(g_soak.rss.size() / 10), g_soak.rss.end()));
+                    static_cast<unsigned long long>(kSampleShots * (g_soak.rss.size() / 10 + 1)),
+                    g_soak.rss[g_soak.rss.size() / 10],
+                    *std::max_element(g_soak.rss.begin() + static_cast<long>(g_soak.rss.size() / 10),
+                                      g_soak.rss.end()));
     std::printf("\n");
 
     EXPECT_EQ(code, 0);
@@ -269,13 +286,15 @@ TEST(Soak, RandomPlayHoldsTheInvariants) {
     EXPECT_EQ(g_soak.shots, g_shots_wanted);
     EXPECT_EQ(g_soak.violations, 0u);
     for (const std::string& v : g_soak.first_violations) ADD_FAILURE() << v;
-    for (int s = 0; s < kScreens; ++s) EXPECT_GT(g_soak.reached[s], 0u) << kScreenNames[s] << " never reached";
+    for (int s = 0; s < kScreens; ++s)
+        EXPECT_GT(g_soak.reached[s], 0u) << kScreenNames[s] << " never reached";
 #ifndef SOAK_UNDER_ASAN
     // After the first tenth of the run (warm-up), the resident size stays
     // where it was; AddressSanitizer's quarantine of freed blocks would grow it.
     if (g_soak.rss.size() >= 10) {
         long warm = g_soak.rss[g_soak.rss.size() / 10];
-        long most = *std::max_element(g_soak.rss.begin() + static_cast<long>(g_soak.rss.size() / 10), g_soak.rss.end());
+        long most = *std::max_element(g_soak.rss.begin() + static_cast<long>(g_soak.rss.size() / 10),
+                                      g_soak.rss.end());
         EXPECT_LE(most - warm, 256) << "resident memory grew from " << warm << " kB to " << most << " kB";
     }
 #endif

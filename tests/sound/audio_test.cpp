@@ -1,20 +1,21 @@
 // audio_test.cpp - the audio path rendered offline at virtual time: a shot on
 // the chip and on the speaker, the restart of a note, the lock to the device
 // clock, the converter's purity and the speaker's alias floor.
+#include "platform/audio/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "platform/audio/audio.h"
-#include "platform/audio/audio_dsp.h"
-#include "sound/fm_sound.h"
 #include "game_state.h"
-#include "platform/graphics/graph.h"
 #include "laser.h"
+#include "platform/audio/audio_dsp.h"
+#include "platform/backends/test/test_backend.h"
+#include "platform/graphics/graph.h"
 #include "platform/hub/platform.h"
 #include "signal.h"
-#include "platform/backends/test/test_backend.h"
+#include "sound/fm_sound.h"
 #ifdef VANTREL_FM_CHIP
 #include "platform/devices/fm_chip.h"
 #endif
@@ -151,12 +152,16 @@ TEST(AudioRender, ChipRestsOnceAToneHasFadedAndWakesForTheNext) {
             plat::audio::Render(out.data() + 2 * rendered, end - rendered);
             rendered = end;
         };
-        struct Step { uint64_t at_ms; bool at_rest; const char* what; };
+        struct Step {
+            uint64_t at_ms;
+            bool at_rest;
+            const char* what;
+        };
         PlayTone(hz);
         plat::WaitFor(250 * kMs);
         StopTone();
-        for (const Step& st : {Step{200, false, "sounding"}, Step{270, false, "releasing"},
-                               Step{1500, true, "faded"}}) {
+        for (const Step& st :
+             {Step{200, false, "sounding"}, Step{270, false, "releasing"}, Step{1500, true, "faded"}}) {
             render_to(st.at_ms * kMs);
             EXPECT_EQ(plat::audio::ChipAtRest(), st.at_rest) << hz << " Hz, " << st.what;
         }
@@ -200,7 +205,8 @@ bool NearHarmonic(size_t bin, double bin_hz, double f0) {
 }
 
 TEST(AudioRender, SpeakerAliasesStay80DbBelowTheToneUpTo20kHz) {
-    for (uint16_t hz : {uint16_t{20000}, uint16_t{16000}, uint16_t{11000}, uint16_t{7000}, uint16_t{2500}, uint16_t{440}}) {
+    for (uint16_t hz :
+         {uint16_t{20000}, uint16_t{16000}, uint16_t{11000}, uint16_t{7000}, uint16_t{2500}, uint16_t{440}}) {
         PowerOn(false);
         uint64_t t0 = plat::test::Now();
         plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
@@ -225,14 +231,15 @@ TEST(AudioConverter, SineComesOutPureAndAtItsLevel) {
         uint32_t rate;
         double hz;
     };
-    const Case cases[] = {{48000, 997}, {48000, 9001}, {48000, 19000}, {44100, 17000}, {96000, 19000}, {96000, 3001}};
+    const Case cases[] = {{48000, 997},   {48000, 9001},  {48000, 19000},
+                          {44100, 17000}, {96000, 19000}, {96000, 3001}};
     for (const Case& c : cases) {
         plat::audio::Resampler rs(c.rate);
         int64_t i = 0;
         const double amp = 10000;
         auto source = [&] {
-            return static_cast<float>(amp * std::sin(2 * 3.14159265358979323846 * c.hz * static_cast<double>(i++) /
-                                                     plat::audio::kStreamRate));
+            return static_cast<float>(amp * std::sin(2 * 3.14159265358979323846 * c.hz *
+                                                     static_cast<double>(i++) / plat::audio::kStreamRate));
         };
         const size_t n = 65536;
         std::vector<double> y(n + 1000);
@@ -241,12 +248,15 @@ TEST(AudioConverter, SineComesOutPureAndAtItsLevel) {
         double bin_hz = c.rate / static_cast<double>(n);
         size_t fb = static_cast<size_t>(std::lround(c.hz / bin_hz));
         double tone = s[fb];
-        // The window's gain: 0.35875 of n / 2 for a sine of amplitude 1, at the peak bin (within 0.83 dB scalloping).
-        EXPECT_NEAR(20 * std::log10(sig::PeakAbs(y, 1000, y.size()) / amp), 0.0, 0.05) << c.rate << " " << c.hz;
+        // The window's gain: 0.35875 of n / 2 for a sine of amplitude 1, at the peak bin (within 0.83 dB
+        // scalloping).
+        EXPECT_NEAR(20 * std::log10(sig::PeakAbs(y, 1000, y.size()) / amp), 0.0, 0.05)
+            << c.rate << " " << c.hz;
         for (size_t b = 0; b < n / 2; ++b) {
             if (b + 8 >= fb && b <= fb + 8) continue;
             if (b <= 8) continue;
-            ASSERT_LT(20 * std::log10(s[b] / tone), -85) << c.rate << " " << c.hz << ": " << static_cast<double>(b) * bin_hz << " hz";
+            ASSERT_LT(20 * std::log10(s[b] / tone), -85)
+                << c.rate << " " << c.hz << ": " << static_cast<double>(b) * bin_hz << " hz";
         }
     }
 }
@@ -276,7 +286,10 @@ TEST(AudioLive, ToneTimingHoldsWhateverTheBufferSize) {
             if (c > 3000 * kMs) break;
             while (next_action < std::size(script) && script[next_action].t <= c) {
                 be.now_ = script[next_action].t;
-                if (script[next_action].hz) PlayTone(script[next_action].hz); else StopTone();
+                if (script[next_action].hz)
+                    PlayTone(script[next_action].hz);
+                else
+                    StopTone();
                 ++next_action;
             }
             be.now_ = c;

@@ -1,12 +1,13 @@
 // fm_chip_test.cpp - the modelled chip behind ports 388h/389h: its register
 // file and the timers that drive its status byte on the platform's clock.
+#include "platform/devices/fm_chip.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/devices/fm_chip.h"
-#include "sound/fm_sound.h"
+#include "platform/backends/test/test_backend.h"
 #include "platform/hub/platform.h"
 #include "platform/hub/ports.h"
-#include "platform/backends/test/test_backend.h"
+#include "sound/fm_sound.h"
 
 namespace {
 

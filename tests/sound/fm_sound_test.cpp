@@ -1,5 +1,7 @@
 // fm_sound_test.cpp - the unit FmSound at the port level: the pacing of every
 // register write, the note table, clearing, detection and the choice of output.
+#include "sound/fm_sound.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,10 +9,9 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
-#include "sound/fm_sound.h"
-#include "platform/hub/runtime.h"
-#include "platform/devices/speaker.h"
 #include "platform/backends/test/test_backend.h"
+#include "platform/devices/speaker.h"
+#include "platform/hub/runtime.h"
 #ifdef VANTREL_FM_CHIP
 #include "platform/devices/fm_chip.h"
 #endif
@@ -20,10 +21,10 @@ namespace {
 using RegWrites = std::vector<std::pair<uint8_t, uint8_t>>;
 
 struct Decoded {
-    RegWrites writes;    // register writes, each made with the full pacing
+    RegWrites writes;      // register writes, each made with the full pacing
     int status_reads = 0;  // reads of 388h outside the pacing
-    int other = 0;       // accesses to any other port
-    bool paced = true;   // every write had 6 reads after the index, 35 after the data
+    int other = 0;         // accesses to any other port
+    bool paced = true;     // every write had 6 reads after the index, 35 after the data
 };
 
 // Reads the recorded port accesses as FM register writes.
@@ -100,11 +101,10 @@ TEST_F(FmSound, NoteOnWritesTheInstrumentThenTheFrequencyWord) {
         uint8_t a8, b8;
     };
     const Case cases[] = {
-        {0, 0x0A, 0x24},    {1, 0x0A, 0x24},    {64, 0x9F, 0x26},   {65, 0x55, 0x29},
-        {100, 0x0C, 0x2A},  {128, 0x9F, 0x2A},  {129, 0x52, 0x2D},  {150, 0x89, 0x2D},
-        {440, 0x41, 0x32},  {2000, 0x8F, 0x3A}, {2048, 0x9F, 0x3A}, {2049, 0x50, 0x3D},
-        {6241, 0xFF, 0x3F}, {6243, 0xFF, 0x3F}, {6244, 0xFF, 0x3F}, {32767, 0xFF, 0x3F},
-        {65535, 0xFF, 0x3F},
+        {0, 0x0A, 0x24},     {1, 0x0A, 0x24},     {64, 0x9F, 0x26},   {65, 0x55, 0x29},   {100, 0x0C, 0x2A},
+        {128, 0x9F, 0x2A},   {129, 0x52, 0x2D},   {150, 0x89, 0x2D},  {440, 0x41, 0x32},  {2000, 0x8F, 0x3A},
+        {2048, 0x9F, 0x3A},  {2049, 0x50, 0x3D},  {6241, 0xFF, 0x3F}, {6243, 0xFF, 0x3F}, {6244, 0xFF, 0x3F},
+        {32767, 0xFF, 0x3F}, {65535, 0xFF, 0x3F},
     };
     Present();
     for (const Case& c : cases) {
@@ -235,8 +235,13 @@ TEST_F(FmSound, ChipTonesNeverReachTheSpeaker) {
     RegWrites keys;
     for (auto w : d.writes)
         if (w.first == 0xA8 || w.first == 0xB8) keys.push_back(w);
-    EXPECT_EQ(keys, (RegWrites{{0xA8, 0x41}, {0xB8, 0x32}, {0xB8, 0x00}, {0xA8, 0xFF}, {0xB8, 0x3F},
-                               {0xA8, 0x0A}, {0xB8, 0x24}}));
+    EXPECT_EQ(keys, (RegWrites{{0xA8, 0x41},
+                               {0xB8, 0x32},
+                               {0xB8, 0x00},
+                               {0xA8, 0xFF},
+                               {0xB8, 0x3F},
+                               {0xA8, 0x0A},
+                               {0xB8, 0x24}}));
 }
 
 TEST_F(FmSound, SpeakerTakesEveryToneUnchanged) {
@@ -244,7 +249,8 @@ TEST_F(FmSound, SpeakerTakesEveryToneUnchanged) {
         uint16_t hz;
         std::optional<uint32_t> divisor;  // none: the speaker is left as it was
     };
-    const Case cases[] = {{0, {}}, {18, {}}, {19, 62799}, {440, 2711}, {1000, 1193}, {20000, 59}, {65535, 18}};
+    const Case cases[] = {{0, {}},      {18, {}},    {19, 62799}, {440, 2711},
+                          {1000, 1193}, {20000, 59}, {65535, 18}};
     FmEnabled = true;  // and FmPresent false: no chip answered
     for (const Case& c : cases) {
         plat::test::Fresh();

@@ -19,7 +19,8 @@ void Fft(std::vector<std::complex<double>>& a) {
         if (i < j) std::swap(a[i], a[j]);
     }
     for (size_t len = 2; len <= n; len <<= 1) {
-        std::complex<double> w(std::cos(2 * kPi / static_cast<double>(len)), -std::sin(2 * kPi / static_cast<double>(len)));
+        std::complex<double> w(std::cos(2 * kPi / static_cast<double>(len)),
+                               -std::sin(2 * kPi / static_cast<double>(len)));
         for (size_t i = 0; i < n; i += len) {
             std::complex<double> wn(1);
             for (size_t k = 0; k < len / 2; ++k) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/graphics/graph.h"
-#include "platform/core/surface.h"
 #include "platform/backends/test/test_backend.h"
+#include "platform/core/surface.h"
+#include "platform/graphics/graph.h"
 
 namespace {
 
@@ -106,13 +106,15 @@ TEST(BitmapFont, SizeScalesEachPixelIntoASquare) {
     uint8_t small[8][8 * 15];
     for (int y = 0; y < 8; ++y) std::memcpy(small[y], plat::Screen().pixels[y], sizeof small[y]);
     Draw(DefaultFont, 1, 0, 0, text);
-    for (int y = 0; y < 8; ++y) ASSERT_EQ(std::memcmp(small[y], plat::Screen().pixels[y], sizeof small[y]), 0);
+    for (int y = 0; y < 8; ++y)
+        ASSERT_EQ(std::memcmp(small[y], plat::Screen().pixels[y], sizeof small[y]), 0);
     for (int size : {2, 3}) {
         Draw(DefaultFont, size, 0, 0, text);
         EXPECT_EQ(TextWidth(text), 8 * size * int(text.size()));
         for (int y = 0; y < 8 * size; ++y)
             for (int x = 0; x < 8 * size * int(text.size()) && x < plat::kWidth; ++x)
-                ASSERT_EQ(plat::Screen().pixels[y][x], small[y / size][x / size]) << size << " at " << x << "," << y;
+                ASSERT_EQ(plat::Screen().pixels[y][x], small[y / size][x / size])
+                    << size << " at " << x << "," << y;
     }
 }
 
@@ -134,7 +136,8 @@ TEST(StrokedFont, CapitalAndDescenderAtFactorOne) {
     struct Case {
         int font, cap, descender;
     };
-    const Case cases[] = {{TriplexFont, 24, 7}, {SmallFont, 7, 2}, {SansSerifFont, 25, 7}, {GothicFont, 25, 7}};
+    const Case cases[] = {
+        {TriplexFont, 24, 7}, {SmallFont, 7, 2}, {SansSerifFont, 25, 7}, {GothicFont, 25, 7}};
     EnterGraphics();
     for (const Case& c : cases) {
         const Box h = Draw(c.font, 4, 100, 100, "H");
@@ -150,8 +153,8 @@ TEST(StrokedFont, SizeTableScalesTheCapitals) {
         int size;
         double factor;
     };
-    const Case cases[] = {{1, 0.6},  {2, 2.0 / 3}, {3, 0.75}, {4, 1}, {5, 4.0 / 3}, {6, 5.0 / 3},
-                          {7, 2},    {8, 2.5},     {9, 3},    {10, 4}, {0, 1},     {11, 4}};
+    const Case cases[] = {{1, 0.6}, {2, 2.0 / 3}, {3, 0.75}, {4, 1},  {5, 4.0 / 3}, {6, 5.0 / 3},
+                          {7, 2},   {8, 2.5},     {9, 3},    {10, 4}, {0, 1},       {11, 4}};
     const int caps[] = {24, 7, 25, 25};
     EnterGraphics();
     for (int i = 0; i < 4; ++i)

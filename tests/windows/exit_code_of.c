@@ -3,10 +3,10 @@
    asked) to end, and prints its exit code. Prints "none" and ends with 2 when
    no such process is running. */
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <stdio.h>
 #include <string.h>
+#include <tlhelp32.h>
 
 static DWORD FindProcess(const char* name) {
     DWORD id = 0;

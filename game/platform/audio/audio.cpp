@@ -71,7 +71,8 @@ public:
         return true;
     }
     size_t Free() const {
-        size_t used = (head_.load(std::memory_order_relaxed) - tail_.load(std::memory_order_acquire)) & (kSize - 1);
+        size_t used =
+            (head_.load(std::memory_order_relaxed) - tail_.load(std::memory_order_acquire)) & (kSize - 1);
         return kSize - 1 - used;
     }
     const Event* Front() const {
@@ -79,7 +80,9 @@ public:
         if (t == head_.load(std::memory_order_acquire)) return nullptr;
         return &buf_[t];
     }
-    void Pop() { tail_.store((tail_.load(std::memory_order_relaxed) + 1) & (kSize - 1), std::memory_order_release); }
+    void Pop() {
+        tail_.store((tail_.load(std::memory_order_relaxed) + 1) & (kSize - 1), std::memory_order_release);
+    }
     // Only while no consumer runs.
     void Clear() { tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release); }
 
@@ -101,10 +104,10 @@ struct Shadow {
 struct Stream {
     explicit Stream(uint32_t rate) : rs(rate) {}
     bool live = false;
-    uint64_t origin = 0;      // host time of stream time 0
+    uint64_t origin = 0;  // host time of stream time 0
     bool synced = false;
-    int64_t synced_at = 0;    // stream time of the first lock (us)
-    int64_t gen_time = 0;     // stream time of the next chip sample
+    int64_t synced_at = 0;  // stream time of the first lock (us)
+    int64_t gen_time = 0;   // stream time of the next chip sample
     int64_t dt = static_cast<int64_t>(std::llround(kUsPerSample * kFixedPerUs));
     double error_avg = 0;
     SpeakerMixer mixer{kSpeakerAmplitude};
@@ -147,7 +150,8 @@ bool TimerRegister(uint8_t reg) { return reg >= 0x02 && reg <= 0x04; }
 void SendSnapshot(uint64_t t) {
     g_queue.Push({t, Kind::Reset, 0, 0, {}});
     for (unsigned r = 0x01; r <= 0xF5; ++r)
-        if (!TimerRegister(static_cast<uint8_t>(r))) g_queue.Push({t, Kind::Fm, static_cast<uint8_t>(r), g_shadow.fm[r], {}});
+        if (!TimerRegister(static_cast<uint8_t>(r)))
+            g_queue.Push({t, Kind::Fm, static_cast<uint8_t>(r), g_shadow.fm[r], {}});
     g_queue.Push({t, Kind::Speaker, 0, 0, g_shadow.spk});
 }
 

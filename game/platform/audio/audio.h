@@ -12,7 +12,6 @@
 
 #include "platform/audio/speaker_state.h"
 
-
 namespace plat::audio {
 
 // --- From the devices (the game's thread) -----------------------------------

@@ -89,7 +89,8 @@ void SpeakerMixer::AddStep(double pos, float delta) {
     const std::vector<float>& t = StepTable();
     int64_t first = static_cast<int64_t>(std::ceil(pos - kHalfWidth));
     int64_t last = static_cast<int64_t>(std::floor(pos + kHalfWidth));
-    for (int64_t o = first; o <= last; ++o) acc_[o & (kRing - 1)] += delta * StepAt(t, static_cast<double>(o) - pos);
+    for (int64_t o = first; o <= last; ++o)
+        acc_[o & (kRing - 1)] += delta * StepAt(t, static_cast<double>(o) - pos);
     settle_[(last + 1) & (kRing - 1)] += delta;
 }
 
@@ -169,7 +170,8 @@ Resampler::Resampler(uint32_t out_rate) {
             sum += row[j];
         }
         // Each phase passes DC exactly, so no phase pattern rides on the output.
-        for (int j = 0; j < taps_; ++j) table_[static_cast<size_t>(r) * taps_ + j] = static_cast<float>(row[j] / sum);
+        for (int j = 0; j < taps_; ++j)
+            table_[static_cast<size_t>(r) * taps_ + j] = static_cast<float>(row[j] / sum);
     }
     int ring = 1;
     while (ring < taps_ * 2) ring *= 2;

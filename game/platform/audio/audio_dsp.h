@@ -43,9 +43,9 @@ private:
     static constexpr int kRing = 64;  // > 2 kHalfWidth + 1, a power of two
     float amplitude_;
     int64_t n_ = 0;
-    float acc_[kRing] = {};    // step shapes and chip samples, per position
-    float settle_[kRing] = {}; // whole steps that take over from the shapes
-    float level_ = 0;          // settled level at the output position
+    float acc_[kRing] = {};     // step shapes and chip samples, per position
+    float settle_[kRing] = {};  // whole steps that take over from the shapes
+    float level_ = 0;           // settled level at the output position
 
     SpeakerState state_;
     bool counting_ = false;     // channel 2 counts (gate up, mode 3)
@@ -86,14 +86,14 @@ private:
     float Convolve() const;
 
     static constexpr int kPhases = 512;
-    int half_ = 0;                 // taps either side of the output position
-    int taps_ = 0;                 // 2 half_
-    std::vector<float> table_;     // (kPhases + 1) rows of taps_ coefficients
-    std::vector<float> history_;   // the last input samples, mirrored for a flat view
-    int64_t filled_ = 0;           // input samples pushed
-    int64_t pos_int_ = 0;          // output position: whole input samples
-    double pos_frac_ = 0;          // and the fraction
-    double step_ = 1;              // input samples per output sample
+    int half_ = 0;                // taps either side of the output position
+    int taps_ = 0;                // 2 half_
+    std::vector<float> table_;    // (kPhases + 1) rows of taps_ coefficients
+    std::vector<float> history_;  // the last input samples, mirrored for a flat view
+    int64_t filled_ = 0;          // input samples pushed
+    int64_t pos_int_ = 0;         // output position: whole input samples
+    double pos_frac_ = 0;         // and the fraction
+    double step_ = 1;             // input samples per output sample
 };
 
 }  // namespace plat::audio

@@ -99,12 +99,8 @@ void Out(uint16_t port, uint8_t value) {
         CatchUpBoth();
         g_chip.regs[g_chip.index] = value;
         break;
-    case 0x04:
-        WriteControl(value);
-        break;
-    default:
-        g_chip.regs[g_chip.index] = value;
-        break;
+    case 0x04: WriteControl(value); break;
+    default: g_chip.regs[g_chip.index] = value; break;
     }
     audio::FmRegisterWritten(GameTime(), g_chip.index, value);
 }

@@ -10,9 +10,17 @@ namespace {
 // Characters of the keys with scan codes 00h-39h: unshifted, then shifted.
 // 0 marks a key without a character (modifiers, and codes with no key).
 constexpr char kPlain[0x3A + 1] =
-    "\0\x1b" "1234567890-=\b\t" "qwertyuiop[]\r\0" "asdfghjkl;'`\0\\" "zxcvbnm,./\0*\0 ";
+    "\0\x1b"
+    "1234567890-=\b\t"
+    "qwertyuiop[]\r\0"
+    "asdfghjkl;'`\0\\"
+    "zxcvbnm,./\0*\0 ";
 constexpr char kShift[0x3A + 1] =
-    "\0\x1b" "!@#$%^&*()_+\b\t" "QWERTYUIOP{}\r\0" "ASDFGHJKL:\"~\0|" "ZXCVBNM<>?\0*\0 ";
+    "\0\x1b"
+    "!@#$%^&*()_+\b\t"
+    "QWERTYUIOP{}\r\0"
+    "ASDFGHJKL:\"~\0|"
+    "ZXCVBNM<>?\0*\0 ";
 
 constexpr uint8_t kCtrl = 0x1D, kLShift = 0x2A, kRShift = 0x36, kAlt = 0x38, kCaps = 0x3A;
 constexpr uint8_t kNumLock = 0x45, kScrollLock = 0x46;
@@ -47,27 +55,45 @@ void Make(uint8_t code, bool extended) {
             g_kbd.brk = true;
             return;
         }
-        if (code == 0x1C) { Push(g_kbd.ctrl ? '\n' : '\r', 0x1C); return; }  // keypad Enter
-        if (code == 0x35) { Push('/', 0x35); return; }                   // keypad slash
+        // Keypad Enter and keypad slash.
+        if (code == 0x1C) {
+            Push(g_kbd.ctrl ? '\n' : '\r', 0x1C);
+            return;
+        }
+        if (code == 0x35) {
+            Push('/', 0x35);
+            return;
+        }
         // Cursor and editing keys of the enhanced keyboard give no character.
-        if (code == 0x47 || code == 0x48 || code == 0x49 || code == 0x4B || code == 0x4D ||
-            code == 0x4F || code == 0x50 || code == 0x51 || code == 0x52 || code == 0x53)
+        if (code == 0x47 || code == 0x48 || code == 0x49 || code == 0x4B || code == 0x4D || code == 0x4F ||
+            code == 0x50 || code == 0x51 || code == 0x52 || code == 0x53)
             Push(0, code);
         return;
     }
-    if (code == kCaps) { g_kbd.caps = !g_kbd.caps; return; }
+    if (code == kCaps) {
+        g_kbd.caps = !g_kbd.caps;
+        return;
+    }
     if (code == kNumLock || code == kScrollLock) return;
     bool shift = g_kbd.lshift || g_kbd.rshift;
     if (code <= 0x39) {
         char c = shift ? kShift[code] : kPlain[code];
         if (c == 0) return;
-        if (g_kbd.alt) { Push(0, code); return; }  // Alt+key: no character, the scan code
+        // Alt+key: no character, the scan code.
+        if (g_kbd.alt) {
+            Push(0, code);
+            return;
+        }
         if (g_kbd.ctrl) {
             char lower = kPlain[code];
-            if (IsLetter(lower)) Push(static_cast<uint8_t>(lower - 'a' + 1), code);
-            else if (code == 0x1C) Push('\n', code);
-            else if (code == 0x0E) Push(0x7F, code);
-            else if (code == 0x01) Push(0x1B, code);
+            if (IsLetter(lower))
+                Push(static_cast<uint8_t>(lower - 'a' + 1), code);
+            else if (code == 0x1C)
+                Push('\n', code);
+            else if (code == 0x0E)
+                Push(0x7F, code);
+            else if (code == 0x01)
+                Push(0x1B, code);
             return;
         }
         if (g_kbd.caps && IsLetter(kPlain[code])) c = shift ? kPlain[code] : kShift[code];
@@ -82,25 +108,45 @@ void Make(uint8_t code, bool extended) {
         Push(0, scan);
         return;
     }
-    if (code == 0x57 || code == 0x58) { Push(0, static_cast<uint8_t>(code + 0x2E)); return; }  // F11, F12
+    if (code == 0x57 || code == 0x58) {
+        Push(0, static_cast<uint8_t>(code + 0x2E));
+        return;
+    }                                    // F11, F12
     if (code >= 0x47 && code <= 0x53) {  // keypad: digits with Shift, cursor keys otherwise
         static constexpr char kPad[] = "789-456+1230.";
         char c = kPad[code - 0x47];
-        if (shift || c == '-' || c == '+') Push(static_cast<uint8_t>(c), code);
-        else Push(0, code);
+        if (shift || c == '-' || c == '+')
+            Push(static_cast<uint8_t>(c), code);
+        else
+            Push(0, code);
     }
 }
 
 void Handle(uint8_t byte) {
-    if (byte == 0xE0) { g_kbd.prefix_e0 = true; return; }
+    if (byte == 0xE0) {
+        g_kbd.prefix_e0 = true;
+        return;
+    }
     bool extended = g_kbd.prefix_e0;
     g_kbd.prefix_e0 = false;
     bool release = byte & 0x80;
     uint8_t code = byte & 0x7F;
-    if (code == kCtrl) { g_kbd.ctrl = !release; return; }
-    if (code == kAlt) { g_kbd.alt = !release; return; }
-    if (!extended && code == kLShift) { g_kbd.lshift = !release; return; }
-    if (!extended && code == kRShift) { g_kbd.rshift = !release; return; }
+    if (code == kCtrl) {
+        g_kbd.ctrl = !release;
+        return;
+    }
+    if (code == kAlt) {
+        g_kbd.alt = !release;
+        return;
+    }
+    if (!extended && code == kLShift) {
+        g_kbd.lshift = !release;
+        return;
+    }
+    if (!extended && code == kRShift) {
+        g_kbd.rshift = !release;
+        return;
+    }
     if (code == kLShift || code == kRShift) return;  // fake shifts around extended keys
     if (!release) Make(code, extended);
 }
@@ -122,7 +168,8 @@ bool DeliverOne() {
 }
 
 void DeliverAll() {
-    while (DeliverOne()) {}
+    while (DeliverOne()) {
+    }
 }
 
 uint8_t DataPort() { return g_kbd.port60; }

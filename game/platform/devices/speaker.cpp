@@ -11,10 +11,10 @@ namespace {
 
 struct Chan {
     State state;
-    uint8_t access = 3;        // 1 low byte, 2 high byte, 3 low then high
-    bool high_next = false;    // low/high flip-flop for access 3
-    uint16_t pending = 0;      // low byte written, high byte awaited
-    uint8_t port61_rest = 0;   // bits 2-7 of port 61h as last written
+    uint8_t access = 3;       // 1 low byte, 2 high byte, 3 low then high
+    bool high_next = false;   // low/high flip-flop for access 3
+    uint16_t pending = 0;     // low byte written, high byte awaited
+    uint8_t port61_rest = 0;  // bits 2-7 of port 61h as last written
     bool read_high = false;
 };
 Chan g_chan;
@@ -35,7 +35,7 @@ void Out(uint16_t port, uint8_t value) {
     if (port == 0x43) {
         if ((value >> 6) != 2) return;  // only channel 2 reaches the speaker
         uint8_t access = (value >> 4) & 3;
-        if (access == 0) return;        // counter latch command: nothing to hear
+        if (access == 0) return;  // counter latch command: nothing to hear
         g_chan.access = access;
         g_chan.high_next = false;
         uint8_t mode = (value >> 1) & 7;
@@ -67,7 +67,8 @@ void Out(uint16_t port, uint8_t value) {
 
 uint8_t In(uint16_t port) {
     if (port == 0x61) {
-        return static_cast<uint8_t>(g_chan.port61_rest | (g_chan.state.gate ? 1 : 0) | (g_chan.state.data ? 2 : 0));
+        return static_cast<uint8_t>(g_chan.port61_rest | (g_chan.state.gate ? 1 : 0) |
+                                    (g_chan.state.data ? 2 : 0));
     }
     if (port == 0x42) {  // the counter is not modelled: read back the reload value
         uint16_t v = static_cast<uint16_t>(g_chan.state.divisor & 0xFFFF);

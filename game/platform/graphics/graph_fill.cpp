@@ -24,7 +24,8 @@ void PaintSpan(int y, int x0, int x1) {
     if (g_graph.fill_pattern == LtBkSlashFill) {
         for (int x = x0; x <= x1; ++x) row[x] = PatternColor(g_graph.fill_pattern, g_graph.fill_color, x, y);
     } else {
-        std::memset(row + x0, PatternColor(g_graph.fill_pattern, g_graph.fill_color, x0, y), static_cast<size_t>(x1 - x0 + 1));
+        std::memset(row + x0, PatternColor(g_graph.fill_pattern, g_graph.fill_color, x0, y),
+                    static_cast<size_t>(x1 - x0 + 1));
     }
     s.MarkRow(y, x0, x1);
 }
@@ -51,9 +52,9 @@ struct Span {
 
 bool FillBit(int pattern, int x, int y) {
     switch (pattern) {
-        case EmptyFill: return false;
-        case LtBkSlashFill: return (kHatch[y & 7] >> (7 - (x & 7))) & 1;
-        default: return true;
+    case EmptyFill: return false;
+    case LtBkSlashFill: return (kHatch[y & 7] >> (7 - (x & 7))) & 1;
+    default: return true;
     }
 }
 
@@ -66,7 +67,8 @@ void Bar(int x1, int y1, int x2, int y2) {
     const int64_t top = std::max<int64_t>(std::min(y1, y2), 0);
     const int64_t bottom = std::min<int64_t>(std::max(y1, y2), plat::kHeight - 1);
     if (left > right || top > bottom) return;
-    for (int64_t y = top; y <= bottom; ++y) plat::gfx::PaintSpan(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+    for (int64_t y = top; y <= bottom; ++y)
+        plat::gfx::PaintSpan(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
 }
 
 // Span fill: every span (a row's maximal run of fillable pixels) is taken,

@@ -54,7 +54,8 @@ void GetImage(int x1, int y1, int x2, int y2, void* image) {
     if (x0 >= xe) return;
     const plat::Surface& s = plat::Screen();
     for (int64_t y = y0; y < ye; ++y)
-        std::memcpy(data + (y - b.top) * b.width + (x0 - b.left), &s.pixels[y][x0], static_cast<size_t>(xe - x0));
+        std::memcpy(data + (y - b.top) * b.width + (x0 - b.left), &s.pixels[y][x0],
+                    static_cast<size_t>(xe - x0));
 }
 
 // Mode XORPut combines the image with the screen; every other mode copies it.

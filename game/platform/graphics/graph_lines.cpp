@@ -86,7 +86,8 @@ void Rectangle(int x1, int y1, int x2, int y2) {
     const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
     const int64_t t = g_graph.line_thickness == ThickWidth ? 1 : 0;
     const uint8_t c = plat::gfx::ColorIndex(g_graph.color);
-    const int64_t y_from = std::max<int64_t>(top - t, 0), y_to = std::min<int64_t>(bottom + t, plat::kHeight - 1);
+    const int64_t y_from = std::max<int64_t>(top - t, 0),
+                  y_to = std::min<int64_t>(bottom + t, plat::kHeight - 1);
     for (int64_t y = y_from; y <= y_to; ++y) {
         // The row's pixels: a side's band [top - t, top + t] or [bottom - t,
         // bottom + t] spans left..right; rows top..bottom also hold the left

@@ -107,7 +107,10 @@ void PieSlice(int x, int y, int /*start_angle*/, int /*end_angle*/, int radius) 
         const int64_t to = std::min<int64_t>(cx + reach[row], plat::kWidth - 1);
         for (int64_t px = from; px <= to; ++px) {
             const int col = static_cast<int>(px);
-            s.Put(col, row, plat::gfx::FillBit(g_graph.fill_pattern, col, row) ? static_cast<uint8_t>(g_graph.fill_color) : uint8_t{0});
+            s.Put(col, row,
+                  plat::gfx::FillBit(g_graph.fill_pattern, col, row)
+                      ? static_cast<uint8_t>(g_graph.fill_color)
+                      : uint8_t{0});
         }
     }
     Outline(cx, cy, r, r, plat::gfx::ColorIndex(g_graph.color));

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/graphics/graph.h"
-#include "platform/graphics/private/graph_internal.h"
 #include "platform/core/machine.h"
+#include "platform/graphics/graph.h"
 #include "platform/graphics/graph_layer.h"
+#include "platform/graphics/private/graph_internal.h"
 
 // The drivers and stroked fonts linked into the program. Only their headers
 // matter: the layer draws everything itself, but registration still checks
@@ -67,14 +67,13 @@ void RequireGraphics() {
 bool InGraphicsMode() { return g_graph.active; }
 
 Settings CurrentSettings() {
-    return {g_graph.write_mode,   g_graph.line_thickness, g_graph.fill_pattern,       g_graph.fill_color,
-            g_graph.text_font,    g_graph.text_size,      g_graph.registered_drivers, g_graph.registered_fonts};
+    return {g_graph.write_mode, g_graph.line_thickness, g_graph.fill_pattern,       g_graph.fill_color,
+            g_graph.text_font,  g_graph.text_size,      g_graph.registered_drivers, g_graph.registered_fonts};
 }
 
 }  // namespace plat::gfx
 
 using plat::gfx::g_graph;
-
 
 int RegisterBGIdriver(BgiLinked* driver) {
     if (!HasMagic(driver, "BGIDRV")) return g_graph.result = grInvalidDriver;
@@ -129,16 +128,16 @@ std::string GraphErrorMsg(int code) {
     // The messages about files name the file last looked for; the layer
     // loads no files, so that name is always empty.
     switch (code) {
-        case grOk: return "No error";
-        case grNoInitGraph: return "Graphics not initialized (use InitGraph)";
-        case grNotDetected: return "Graphics hardware not detected";
-        case grFileNotFound: return "Device driver file not found ()";
-        case grInvalidDriver: return "Invalid device driver file ()";
-        case grNoLoadMem: return "Not enough memory to load driver";
-        case grError: return "Graphics error";
-        case grInvalidFont: return "Invalid font file ()";
-        case grInvalidFontNum: return "Invalid font number";
-        default: return "Graphics error (" + std::to_string(code) + ")";
+    case grOk: return "No error";
+    case grNoInitGraph: return "Graphics not initialized (use InitGraph)";
+    case grNotDetected: return "Graphics hardware not detected";
+    case grFileNotFound: return "Device driver file not found ()";
+    case grInvalidDriver: return "Invalid device driver file ()";
+    case grNoLoadMem: return "Not enough memory to load driver";
+    case grError: return "Graphics error";
+    case grInvalidFont: return "Invalid font file ()";
+    case grInvalidFontNum: return "Invalid font number";
+    default: return "Graphics error (" + std::to_string(code) + ")";
     }
 }
 
@@ -187,7 +186,8 @@ void MoveRel(int dx, int dy) {
 void LineRel(int dx, int dy) {
     plat::gfx::RequireGraphics();
     const int x = Wrap16(int64_t{g_graph.cp_x} + dx), y = Wrap16(int64_t{g_graph.cp_y} + dy);
-    plat::gfx::DrawLine(g_graph.cp_x, g_graph.cp_y, x, y, plat::gfx::ColorIndex(g_graph.color), g_graph.line_thickness, g_graph.write_mode);
+    plat::gfx::DrawLine(g_graph.cp_x, g_graph.cp_y, x, y, plat::gfx::ColorIndex(g_graph.color),
+                        g_graph.line_thickness, g_graph.write_mode);
     g_graph.cp_x = x;
     g_graph.cp_y = y;
 }
@@ -195,14 +195,16 @@ void LineRel(int dx, int dy) {
 void LineTo(int x, int y) {
     plat::gfx::RequireGraphics();
     const int nx = Wrap16(x), ny = Wrap16(y);
-    plat::gfx::DrawLine(g_graph.cp_x, g_graph.cp_y, nx, ny, plat::gfx::ColorIndex(g_graph.color), g_graph.line_thickness, g_graph.write_mode);
+    plat::gfx::DrawLine(g_graph.cp_x, g_graph.cp_y, nx, ny, plat::gfx::ColorIndex(g_graph.color),
+                        g_graph.line_thickness, g_graph.write_mode);
     g_graph.cp_x = nx;
     g_graph.cp_y = ny;
 }
 
 void Line(int x1, int y1, int x2, int y2) {
     plat::gfx::RequireGraphics();
-    plat::gfx::DrawLine(x1, y1, x2, y2, plat::gfx::ColorIndex(g_graph.color), g_graph.line_thickness, g_graph.write_mode);
+    plat::gfx::DrawLine(x1, y1, x2, y2, plat::gfx::ColorIndex(g_graph.color), g_graph.line_thickness,
+                        g_graph.write_mode);
 }
 
 int GetX() {

@@ -65,8 +65,8 @@ const plat::fonts::StrokeGlyph& GlyphOf(const plat::fonts::StrokeFont& f, unsign
 struct StrokeMap {
     const plat::fonts::StrokeFont* font;
     int64_t cap_units, desc_units;
-    int64_t x_num, x_den;    // pixels per unit across
-    int64_t cap_px_num;      // pixels from top to baseline, times y_den
+    int64_t x_num, x_den;             // pixels per unit across
+    int64_t cap_px_num;               // pixels from top to baseline, times y_den
     int64_t up_num, down_num, y_den;  // pixels per unit above and below the baseline
 
     StrokeMap(int font_number, int size) : font(plat::fonts::Stroked(font_number)) {
@@ -130,7 +130,8 @@ void DrawStroked(int64_t x, int64_t y, const std::string& text, int font, int si
             const int ny = static_cast<int>(y + map.Y(p[1]));
             // A stroke of one point still marks its pixel.
             const bool lone = !down && (i + 1 == g.count || p[2] == plat::fonts::kPenUp);
-            if (down || lone) plat::gfx::DrawLine(down ? px : nx, down ? py : ny, nx, ny, color, NormWidth, CopyPut);
+            if (down || lone)
+                plat::gfx::DrawLine(down ? px : nx, down ? py : ny, nx, ny, color, NormWidth, CopyPut);
             px = nx;
             py = ny;
             down = true;
@@ -154,7 +155,8 @@ void DrawBitmap(int64_t x, int64_t y, const std::string& text, int size, uint8_t
                 for (int col = 0; col < 8; ++col) {
                     if (!(rows[r] & (0x80 >> col))) continue;
                     const int x0 = static_cast<int>(std::max<int64_t>(cell_x + col * size, 0));
-                    const int x1 = static_cast<int>(std::min<int64_t>(cell_x + (col + 1) * size, ScreenWidth));
+                    const int x1 =
+                        static_cast<int>(std::min<int64_t>(cell_x + (col + 1) * size, ScreenWidth));
                     for (int py = y0; py < y1; ++py)
                         for (int px = x0; px < x1; ++px) plat::gfx::Plot(px, py, color);
                 }
@@ -167,8 +169,6 @@ void DrawBitmap(int64_t x, int64_t y, const std::string& text, int size, uint8_t
 int Saturate(int64_t v) { return static_cast<int>(std::min<int64_t>(v, std::numeric_limits<int>::max())); }
 
 }  // namespace
-
-
 
 void SetTextStyle(int font, int /*direction: only horizontal text is drawn*/, int size) {
     plat::gfx::RequireGraphics();
@@ -191,7 +191,8 @@ void OutTextXY(int x, int y, const std::string& text) {
 
 int TextWidth(const std::string& text) {
     plat::gfx::RequireGraphics();
-    if (g_graph.text_font == DefaultFont) return Saturate(int64_t{8} * g_graph.text_size * static_cast<int64_t>(text.size()));
+    if (g_graph.text_font == DefaultFont)
+        return Saturate(int64_t{8} * g_graph.text_size * static_cast<int64_t>(text.size()));
     const StrokeMap map(g_graph.text_font, g_graph.text_size);
     return Saturate(map.X(StrokeUnits(*map.font, text)));
 }

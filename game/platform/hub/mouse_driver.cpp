@@ -33,7 +33,6 @@ void MouseInterrupt(MouseRegs& regs) {
         regs.cx = static_cast<uint16_t>(mouse::X());
         regs.dx = static_cast<uint16_t>(mouse::Y());
         return;
-    default:
-        return;
+    default: return;
     }
 }

@@ -6,10 +6,10 @@
 namespace plat {
 
 struct PortAccess {
-    uint64_t time;   // platform clock, microseconds
+    uint64_t time;  // platform clock, microseconds
     bool write;
     uint16_t port;
-    uint8_t value;   // written, or read back
+    uint8_t value;  // written, or read back
 };
 
 using PortListener = void (*)(const PortAccess&);

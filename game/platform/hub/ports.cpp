@@ -22,17 +22,12 @@ void PortOut(uint16_t port, uint8_t value) {
     switch (port) {
     case 0x42:
     case 0x43:
-    case 0x61:
-        plat::speaker::Out(port, value);
-        break;
+    case 0x61: plat::speaker::Out(port, value); break;
 #ifdef VANTREL_FM_CHIP
     case 0x388:
-    case 0x389:
-        plat::fm::Out(port, value);
-        break;
+    case 0x389: plat::fm::Out(port, value); break;
 #endif
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -46,17 +41,12 @@ uint8_t PortIn(uint16_t port) {
         value = plat::kbd::DataPort();
         break;
     case 0x42:
-    case 0x61:
-        value = plat::speaker::In(port);
-        break;
+    case 0x61: value = plat::speaker::In(port); break;
 #ifdef VANTREL_FM_CHIP
     case 0x388:
-    case 0x389:
-        value = plat::fm::In(port);
-        break;
+    case 0x389: value = plat::fm::In(port); break;
 #endif
-    default:
-        break;
+    default: break;
     }
     if (plat::g_listener) plat::g_listener({plat::Now(), false, port, value});
     return value;

@@ -45,7 +45,8 @@ private:
 };
 
 void SDLCALL Callback(void*, Uint8* stream, int len) {
-    audio::Pull(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / (2 * sizeof(int16_t)), SteadyUs());
+    audio::Pull(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / (2 * sizeof(int16_t)),
+                SteadyUs());
 }
 
 }  // namespace
@@ -62,8 +63,7 @@ void OpenAudio() {
     want.callback = Callback;
     // The rate as the device likes it: the audio path converts to any rate
     // itself. Format, channels and buffer size stay as asked.
-    g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (g_device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;

@@ -2,7 +2,6 @@
 // surface scaled and letterboxed, host keys and pointer handed to the
 // platform, a steady clock, and the ways the process ends.
 #include <SDL.h>
-
 #include <time.h>
 
 #include <algorithm>
@@ -16,8 +15,8 @@
 #include "platform/backends/core/fit.h"
 #include "platform/backends/core/host.h"
 #include "platform/backends/sdl/audio_sdl.h"
-#include "platform/backends/sdl/steady_clock.h"
 #include "platform/backends/sdl/keymap.h"
+#include "platform/backends/sdl/steady_clock.h"
 #include "platform/hub/platform.h"
 
 namespace plat::sdl {
@@ -89,9 +88,9 @@ private:
     bool swallow_enter_ = false;  // the Enter of Alt+Enter is the back end's own
     bool break_down_ = false;     // Pause went down as Break (with Ctrl)
     uint64_t frame_us_ = kDefaultFrameUs;
-    Layout layout_;               // of the picture last drawn
-    std::vector<uint32_t> argb_;  // the picture last presented, 640 x 480
-    std::vector<int> columns_;    // surface column for each picture column
+    Layout layout_;                  // of the picture last drawn
+    std::vector<uint32_t> argb_;     // the picture last presented, 640 x 480
+    std::vector<int> columns_;       // surface column for each picture column
     std::vector<uint32_t> scratch_;  // scaled picture for windows not in XRGB8888
 };
 
@@ -262,8 +261,7 @@ void SdlBackend::Repaint(bool whole) {
     // Scales straight into the window when it takes 0xXXRRGGBB pixels, the
     // usual case; otherwise into a scratch picture that SDL converts.
     const SDL_PixelFormat* f = s->format;
-    bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u &&
-                  f->Bmask == 0xFFu;
+    bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu;
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     uint32_t* base;
     int pitch;  // in pixels
@@ -290,8 +288,8 @@ void SdlBackend::Repaint(bool whole) {
     if (!direct) {
         auto* out = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(l.y) * s->pitch +
                     l.x * f->BytesPerPixel;
-        SDL_ConvertPixels(l.w, l.h, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), l.w * 4,
-                          f->format, out, s->pitch);
+        SDL_ConvertPixels(l.w, l.h, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), l.w * 4, f->format, out,
+                          s->pitch);
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (whole) {
@@ -343,15 +341,10 @@ void SdlBackend::HandleKey(const SDL_KeyboardEvent& k) {
 
 void SdlBackend::Handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:
-        HostQuit();
+    case SDL_QUIT: HostQuit();
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        HandleKey(e.key);
-        return;
-    case SDL_MOUSEMOTION:
-        Pointer(e.motion.x, e.motion.y);
-        return;
+    case SDL_KEYUP: HandleKey(e.key); return;
+    case SDL_MOUSEMOTION: Pointer(e.motion.x, e.motion.y); return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         Pointer(e.button.x, e.button.y);
@@ -367,20 +360,15 @@ void SdlBackend::Handle(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            HostQuit();
+        case SDL_WINDOWEVENT_CLOSE: HostQuit();
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
-            Repaint(true);
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_RESTORED: Repaint(true); break;
+        default: break;
         }
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

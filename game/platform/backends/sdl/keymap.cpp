@@ -10,6 +10,7 @@ constexpr uint16_t kE0 = 0x100;
 
 // Set-1 make codes, indexed by SDL_Scancode up to the right GUI key; 0 for
 // keys that a PC keyboard does not have.
+// clang-format off
 constexpr uint16_t kSet1[SDL_SCANCODE_RGUI + 1] = {
     // 0-3: no key
     0, 0, 0, 0,
@@ -44,6 +45,7 @@ constexpr uint16_t kSet1[SDL_SCANCODE_RGUI + 1] = {
     // left Ctrl, Shift, Alt, GUI; right Ctrl, Shift, Alt, GUI
     0x1D, 0x2A, 0x38, kE0 | 0x5B, kE0 | 0x1D, 0x36, kE0 | 0x38, kE0 | 0x5C,
 };
+// clang-format on
 static_assert(kSet1[SDL_SCANCODE_RETURN] == 0x1C && kSet1[SDL_SCANCODE_UP] == (kE0 | 0x48) &&
               kSet1[SDL_SCANCODE_NONUSBACKSLASH] == 0x56 && kSet1[SDL_SCANCODE_LCTRL] == 0x1D);
 

@@ -17,9 +17,9 @@ namespace plat::test {
 constexpr uint64_t kMs = 1000;  // virtual time is in microseconds
 
 struct Options {
-    bool display = true;            // a screen can be opened
-    bool pointer = true;            // a pointing device is present
-    uint32_t time_of_day = 4242;    // what Randomize seeds from
+    bool display = true;                              // a screen can be opened
+    bool pointer = true;                              // a pointing device is present
+    uint32_t time_of_day = 4242;                      // what Randomize seeds from
     uint64_t time_limit = 24ull * 3600 * 1000 * kMs;  // a run past this throws TimeLimit
     bool record_ports = true;
 };

@@ -4,6 +4,7 @@
 #include "platform/backends/win32/audio_win32.h"
 
 #include <windows.h>
+
 #include <mmsystem.h>
 
 #include <atomic>
@@ -24,7 +25,7 @@ constexpr int kBuffers = 3;
 
 struct Device {
     HWAVEOUT out = nullptr;
-    HANDLE done = nullptr;     // signalled by the device whenever a buffer is played
+    HANDLE done = nullptr;  // signalled by the device whenever a buffer is played
     HANDLE thread = nullptr;
     std::atomic<bool> stop{false};
     WAVEHDR headers[kBuffers] = {};

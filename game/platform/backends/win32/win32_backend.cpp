@@ -3,6 +3,7 @@
 // frame, the hidden and confined pointer, keys as set-1 scan codes, the steady
 // clock and the waits, and the waveOut sound.
 #include <windows.h>
+
 #include <mmsystem.h>
 
 #include <cstdint>
@@ -66,8 +67,8 @@ private:
     Layout box_;  // the picture in the client area
     int last_x_ = -1, last_y_ = -1;
     uint8_t buttons_ = 0;
-    bool held_[2][128] = {};          // keys down now, [extended][code]
-    bool swallow_enter_up_ = false;   // the Enter of Alt+Enter is not the game's
+    bool held_[2][128] = {};         // keys down now, [extended][code]
+    bool swallow_enter_up_ = false;  // the Enter of Alt+Enter is not the game's
     std::vector<uint32_t> argb_;
     BITMAPINFO bmi_ = {};
 };
@@ -121,8 +122,8 @@ bool Win32Backend::OpenScreen() {
     wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
     wc.lpszClassName = kClassName;
     RegisterClassA(&wc);  // fails harmlessly when the class is there already
-    hwnd_ = CreateWindowExA(0, kClassName, kTitle, kFullStyle, 0, 0, kWidth, kHeight, nullptr,
-                            nullptr, instance, this);
+    hwnd_ = CreateWindowExA(0, kClassName, kTitle, kFullStyle, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                            instance, this);
     if (!hwnd_) return false;
     SetFullScreen(true);
     Pump();
@@ -213,8 +214,7 @@ void Win32Backend::SetFullScreen(bool full) {
         for (int s = 2;; ++s) {
             RECT t = {0, 0, kWidth * s, kHeight * s};
             AdjustWindowRect(&t, kWindowStyle, FALSE);
-            if (t.right - t.left > work.right - work.left || t.bottom - t.top > work.bottom - work.top)
-                break;
+            if (t.right - t.left > work.right - work.left || t.bottom - t.top > work.bottom - work.top) break;
             scale = s;
         }
         r = {0, 0, kWidth * scale, kHeight * scale};
@@ -347,13 +347,10 @@ LRESULT Win32Backend::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
         // Alt or F10 alone would open the (absent) window menu in a modal
         // loop that stops the game; the screen saver would hide it.
-        if ((wp & 0xFFF0) == SC_KEYMENU || (wp & 0xFFF0) == SC_SCREENSAVE ||
-            (wp & 0xFFF0) == SC_MONITORPOWER)
+        if ((wp & 0xFFF0) == SC_KEYMENU || (wp & 0xFFF0) == SC_SCREENSAVE || (wp & 0xFFF0) == SC_MONITORPOWER)
             return 0;
         break;
-    case WM_MOUSEMOVE:
-        Pointer(lp);
-        return 0;
+    case WM_MOUSEMOVE: Pointer(lp); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
@@ -365,8 +362,10 @@ LRESULT Win32Backend::Handle(UINT msg, WPARAM wp, LPARAM lp) {
                       : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) ? 1
                                                                        : 2;
         bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
-        if (down) buttons_ |= static_cast<uint8_t>(1u << bit);
-        else buttons_ &= static_cast<uint8_t>(~(1u << bit));
+        if (down)
+            buttons_ |= static_cast<uint8_t>(1u << bit);
+        else
+            buttons_ &= static_cast<uint8_t>(~(1u << bit));
         HostButton(bit, down);
         return 0;
     }
@@ -380,16 +379,11 @@ LRESULT Win32Backend::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         active_ = LOWORD(wp) != WA_INACTIVE;
         Confine();
         break;
-    case WM_KILLFOCUS:
-        ReleaseHeld();
-        break;
+    case WM_KILLFOCUS: ReleaseHeld(); break;
     case WM_SIZE:
     case WM_MOVE:
-    case WM_DISPLAYCHANGE:
-        Relayout();
-        break;
-    case WM_ERASEBKGND:
-        return 1;  // Paint covers the whole client area
+    case WM_DISPLAYCHANGE: Relayout(); break;
+    case WM_ERASEBKGND: return 1;  // Paint covers the whole client area
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
@@ -400,8 +394,7 @@ LRESULT Win32Backend::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         quit_ = true;  // acted on by the next Pump
         return 0;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcA(hwnd_, msg, wp, lp);
 }

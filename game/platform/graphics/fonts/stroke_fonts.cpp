@@ -5,20 +5,20 @@
 namespace plat::fonts {
 namespace {
 
-#include "triplex_font.inc"
-#include "small_font.inc"
-#include "sans_serif_font.inc"
 #include "gothic_font.inc"
+#include "sans_serif_font.inc"
+#include "small_font.inc"
+#include "triplex_font.inc"
 
 }  // namespace
 
 const StrokeFont* Stroked(int font) {
     switch (font) {
-        case 1: return &kTriplexFont;
-        case 2: return &kSmallFont;
-        case 3: return &kSansSerifFont;
-        case 4: return &kGothicFont;
-        default: return nullptr;
+    case 1: return &kTriplexFont;
+    case 2: return &kSmallFont;
+    case 3: return &kSansSerifFont;
+    case 4: return &kGothicFont;
+    default: return nullptr;
     }
 }
 

@@ -11,14 +11,14 @@ namespace plat::gfx {
 // The graphics layer's global state: what InitGraph sets, and what the
 // Set* operations change. One set for the whole program, as in the original.
 struct GraphState {
-    bool active = false;      // in graphics mode
-    int result = 0;           // GraphResult's code
+    bool active = false;  // in graphics mode
+    int result = 0;       // GraphResult's code
     int color = 15;
     int bk_color = 0;
-    int cp_x = 0, cp_y = 0;   // current position
-    int line_thickness = 1;   // 1 or 3
-    int write_mode = 0;       // CopyPut or XORPut
-    int fill_pattern = 1;     // 0, 1 or 6
+    int cp_x = 0, cp_y = 0;  // current position
+    int line_thickness = 1;  // 1 or 3
+    int write_mode = 0;      // CopyPut or XORPut
+    int fill_pattern = 1;    // 0, 1 or 6
     int fill_color = 15;
     int text_font = 0;
     int text_size = 1;
