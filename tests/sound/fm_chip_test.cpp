@@ -123,4 +123,21 @@ TEST_F(FmChip, ALongGapIsCaughtUpInOneRead) {
     EXPECT_EQ(Status() & 0xE0, 0xA0);
 }
 
+// The host may run late anywhere: before detection starts, or between any two
+// port accesses of it. Detection waits 1 ms for timer 1's 80 us; that wait
+// must be a millisecond to the chip too, however far the clock jumped.
+TEST_F(FmChip, DetectionSucceedsWhenTheHostRunsLate) {
+    static uint64_t jump = 0;
+    for (uint64_t ms : {1, 5, 8, 50}) {
+        for (bool every_step : {false, true}) {
+            plat::test::TestBackend& b = plat::test::Fresh();
+            jump = every_step ? ms * plat::test::kMs : 0;
+            plat::SetPortListener([](const plat::PortAccess&) { plat::test::Current().now_ += jump; });
+            b.now_ += ms * plat::test::kMs;  // a stall after start-up
+            EXPECT_TRUE(FmDetect(FmPorts)) << ms << " ms " << (every_step ? "at every step" : "before");
+            plat::SetPortListener(nullptr);
+        }
+    }
+}
+
 }  // namespace

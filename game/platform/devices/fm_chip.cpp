@@ -1,6 +1,8 @@
 // fm_chip.cpp - the chip's index latch, register file and timers. The status
-// depends only on the platform's clock and on what was written: never on the
-// audio thread or on whether an audio device is open.
+// depends only on the game's time line and on what was written: never on the
+// audio thread or on whether an audio device is open. The timers run on the
+// same time line as the waits, so that a wait of 1 ms is a millisecond to the
+// chip too, however late the host runs.
 #include "platform/devices/fm_chip.h"
 
 #include "platform/audio/audio.h"
@@ -53,7 +55,7 @@ void CatchUp(Timer& t, uint64_t now) {
 }
 
 void CatchUpBoth() {
-    uint64_t now = Now();
+    uint64_t now = GameTime();
     CatchUp(g_chip.t1, now);
     CatchUp(g_chip.t2, now);
 }
@@ -66,7 +68,7 @@ void WriteControl(uint8_t value) {
         return;
     }
     g_chip.regs[0x04] = value;
-    uint64_t now = Now();
+    uint64_t now = GameTime();
     for (Timer* t : {&g_chip.t1, &g_chip.t2}) {
         bool start = value & t->start_bit;
         // Starting a stopped timer loads its preset; a start bit written again

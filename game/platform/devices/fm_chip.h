@@ -1,6 +1,6 @@
 // fm_chip.h - the FM synthesiser chip (OPL2 register set) at ports 388h/389h:
 // an index latch, a register file, and the two timers that drive the status
-// byte on the platform's clock. Every register write also goes, stamped with
+// byte on the game's time line. Every register write also goes, stamped with
 // the game's time, to the audio path, which makes the sound.
 #pragma once
 
