@@ -8,7 +8,7 @@
 # Skips (77) when the game cannot fire a shot yet.
 # Usage: capture.sh PATH/TO/Vantrel
 set -uo pipefail
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/lib.sh"
 game="$1"
 for tool in pulseaudio parec pactl python3 xdotool Xvfb; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
