@@ -6,7 +6,8 @@
 # and memory. Source it from a bash script, then call e2e_begin (or
 # faults_begin WxH).
 #
-#   e2e_begin                        trap that cleans up on any exit
+#   e2e_need TOOL...                 skips the case (exit 77) when a program it needs is missing
+#   e2e_begin                        the X tools needed, trap that cleans up on any exit
 #   e2e_start_x [WxH]                Xvfb (default 640x480) + openbox; sets DISPLAY
 #   e2e_stop_x                       stops both
 #   e2e_run OUT PROGRAM [ARGS...]    starts PROGRAM in the background, stdout to OUT,
@@ -108,11 +109,21 @@ e2e_cleanup() {
 # Installs the clean-up trap and makes a scratch folder, E2E_TMP
 # (kept, and named on stderr, when E2E_KEEP is set).
 e2e_begin() {
+  e2e_need Xvfb openbox xdotool xdpyinfo xprop xwininfo import convert compare
   E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-e2e.XXXXXX")"
   [ -n "${E2E_KEEP:-}" ] && echo "scratch: $E2E_TMP" >&2
   trap e2e_cleanup EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
+}
+
+# e2e_need TOOL...: the case cannot run at all without these programs; when
+# one is missing it ends as skipped (77), naming it.
+e2e_need() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+  done
 }
 
 # Waits until a command succeeds, polling every 50 ms; false after SECONDS.
