@@ -128,14 +128,14 @@ if per_thread:
                   ". The game's own thread is the one named Vantrel; SDLAudio* renders the sound "
                   "and hands it to the sound server, which at rest is nearly all its work."]
 cpu_lines += ["", "The prize and game-over screens are reached by the two long runs "
-              "(`tests/faults/prize.sh`, about seven minutes, and `tests/faults/game_over.sh`, about "
+              "(`tests/e2e/faults/prize.sh`, about seven minutes, and `tests/e2e/faults/game_over.sh`, about "
               "eight), which play the real game there in real time, one after the other, each on its own "
               "display. `script/figures --quick` leaves them out."]
 section("CPU use at rest", cpu_lines)
 
 # --- Tone timing ---------------------------------------------------------
 cap = figures("capture.txt")
-cap_lines = ["`tests/sound/capture.sh`: the real game under Xvfb plays into a PulseAudio null sink "
+cap_lines = ["`tests/e2e/capture.sh`: the real game under Xvfb plays into a PulseAudio null sink "
              "whose monitor `parec` records at 48 kHz while one shot is fired. The shot's ten tones "
              "should start 1500 ms apart (250 ms of tone, 1250 ms of silence) and sound 250 ms each."]
 if cap:

@@ -5,7 +5,7 @@
 # "figure:" lines, with the peak memory (VmHWM) at the end.
 # Usage: rest_cpu.sh PATH/TO/Vantrel   (FAULTS_AUDIO=pulse plays into a PulseAudio sink)
 set -uo pipefail
-source "$(dirname "$0")/../faults/lib.sh"
+source "$(dirname "$0")/../e2e/lib.sh"
 game="$1"
 seconds="${REST_SECONDS:-10}"
 faults_begin 640x480

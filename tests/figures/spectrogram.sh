@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # spectrogram.sh - draws the spectrogram of a captured shot (raw 48 kHz
-# stereo s16le, as tests/sound/capture.sh records it) with sox: the left
+# stereo s16le, as tests/e2e/capture.sh records it) with sox: the left
 # channel, 16 s from half a second before the first tone.
 # Usage: spectrogram.sh CAPTURE.raw OUT.png
 set -euo pipefail

@@ -4,7 +4,7 @@
 # and stops both afterwards. Prints what the command prints.
 # Usage: xrun.sh WxH pulse|none COMMAND [ARGS...]
 set -uo pipefail
-source "$(dirname "$0")/../faults/lib.sh"
+source "$(dirname "$0")/../e2e/lib.sh"
 size="$1"
 export FAULTS_AUDIO="$2"
 shift 2

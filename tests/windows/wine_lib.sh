@@ -3,7 +3,7 @@
 # made once, and its wine server stopped and the prefix removed on exit.
 # Source it from a bash script after tests/e2e/lib.sh, then call wine_begin.
 #
-#   wine_begin [WxH]       scratch folder, Xvfb + openbox, a new wine prefix
+#   wine_begin [WxH]       the tools needed, scratch folder, Xvfb + openbox, a new wine prefix
 #   "${WINE[@]}" PROGRAM   runs a Windows program under wine (an array, so that
 #                          it can follow timeout)
 #   wine_settle            waits until every program of the prefix has ended
@@ -22,6 +22,8 @@ wine_cleanup() {
 }
 
 wine_begin() {
+  # The programs under test come from the mingw-w64 cross build.
+  e2e_need wine wineserver setarch x86_64-w64-mingw32-gcc
   e2e_begin
   trap wine_cleanup EXIT
   e2e_start_x "${1:-1024x600}"

@@ -5,7 +5,7 @@
 # beams leave nothing behind, and the game goes on following the pointer.
 # Usage: resize.sh PATH/TO/Vantrel
 set -uo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../lib.sh"
 game="$1"
 faults_begin 1600x1200
 

@@ -6,7 +6,7 @@
 # CPU use during the sweep and the peak memory as "figure:" lines.
 # Usage: prize.sh PATH/TO/Vantrel   (FAULTS_AUDIO=pulse plays into a PulseAudio sink)
 set -uo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../lib.sh"
 game="$1"
 faults_begin 640x480
 

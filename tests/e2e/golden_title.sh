@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# title_e2e.sh - the real game's title, full screen under Xvfb at 640 x 480,
+# golden_title.sh - the real game's title, full screen under Xvfb at 640 x 480,
 # equals the golden title picture pixel for pixel.
-# Usage: title_e2e.sh PATH/TO/Vantrel [OUT_DIR]
+# Usage: golden_title.sh PATH/TO/Vantrel [OUT_DIR]
 # On a difference the screenshot and a difference picture go to OUT_DIR
 # (default: the current folder) as title.e2e.png and title.e2e.diff.png.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-# shellcheck source=../e2e/lib.sh
-source "$here/../e2e/lib.sh"
+# shellcheck source=lib.sh
+source "$here/lib.sh"
 game="$1"
 out_dir="${2:-.}"
-golden="$here/screens/title.png"
+golden="$here/../golden/screens/title.png"
 
 for tool in Xvfb openbox xdotool xwininfo xdpyinfo xprop import compare convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }

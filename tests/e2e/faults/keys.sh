@@ -5,7 +5,7 @@
 # the play loop, and the game goes on; Esc still ends it cleanly.
 # Usage: keys.sh PATH/TO/Vantrel
 set -uo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../lib.sh"
 game="$1"
 faults_begin 640x480
 

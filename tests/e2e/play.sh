@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# play_e2e.sh - plays the real game under Xvfb as a player would: leaves the
+# play.sh - plays the real game under Xvfb as a player would: leaves the
 # title with a key, finds the target on a screenshot, aims there and fires,
 # sees the hit, the new target and the counters change, misses and sees the
 # crater, then ends with Esc (exit code 0, nothing printed).
-# Usage: play_e2e.sh PATH/TO/Vantrel
+# Usage: play.sh PATH/TO/Vantrel
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-# shellcheck source=../e2e/lib.sh
-source "$here/../e2e/lib.sh"
+# shellcheck source=lib.sh
+source "$here/lib.sh"
 game="$1"
 
 e2e_begin

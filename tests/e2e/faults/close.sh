@@ -4,7 +4,7 @@
 # graphics mode and ends with exit code 0, printing nothing.
 # Usage: close.sh PATH/TO/Vantrel
 set -uo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../lib.sh"
 game="$1"
 faults_begin 640x480
 

@@ -6,7 +6,7 @@
 # Prints the CPU use at rest on the game-over screen and the peak memory.
 # Usage: game_over.sh PATH/TO/Vantrel   (FAULTS_AUDIO=pulse plays into a PulseAudio sink)
 set -uo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../lib.sh"
 game="$1"
 faults_begin 640x480
 

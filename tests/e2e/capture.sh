@@ -1,48 +1,41 @@
 #!/usr/bin/env bash
 # capture.sh - the real game's sound as a desktop carries it: the game under
 # Xvfb plays through a PulseAudio null sink whose monitor parec records while
-# one shot is fired; the recording must hold the shot's ten tones at their
-# spacing and length. Each tone's length is between two stamped changes and
-# holds exactly; the spacing also carries the game's own hiccups (a wait that
-# overslept by more than the platform's slack), so it gets a few ms of margin.
-# Skips (77) when the game cannot fire a shot yet.
+# one shot is fired at plain field; the recording must hold the shot's ten
+# tones at their spacing and length. Each tone's length is between two stamped
+# changes and holds exactly; the spacing also carries the game's own hiccups (a
+# wait that overslept by more than the platform's slack), so it gets a few ms
+# of margin. Skips (77) only when a program it needs is missing: a recording
+# without the shot's tones is a failure.
 # Usage: capture.sh PATH/TO/Vantrel
 set -uo pipefail
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/lib.sh"
 game="$1"
-for tool in pulseaudio parec pactl python3 xdotool Xvfb; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
+e2e_need pulseaudio parec pactl python3
 e2e_begin
 REC_PID=""
 trap 'e2e_stop_pids "$REC_PID"; e2e_cleanup' EXIT
 
-e2e_start_pulse || { echo "SKIP: PulseAudio did not start"; exit 77; }
-
+e2e_start_pulse || e2e_fail "PulseAudio did not start: $(cat "$E2E_TMP/pulse.log")"
 e2e_start_x 640x480
 raw="$E2E_TMP/capture.raw"
 parec -d cap.monitor --format=s16le --rate=48000 --channels=2 >"$raw" &
 REC_PID=$!
 
-e2e_run "$E2E_TMP/out" "$game"
-e2e_wait_window Vantrel 10 >/dev/null || { echo "SKIP: the game shows no window"; exit 77; }
-sleep 1
-xdotool key space          # any key leaves the title screen
-sleep 1.5
-xdotool mousemove 320 240
-sleep 0.5
-xdotool mousemove 330 250  # the play loop reads a position inside the aim bounds
-sleep 0.5
-xdotool mousedown 1
-sleep 0.2
-xdotool mouseup 1
-sleep 1
+faults_start_play "$game"
+e2e_wait_file "$raw" 10 || e2e_fail "parec records nothing"
+read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
+e2e_fire $((ax - 19)) $((ay - 19))
+e2e_until 5 sh -c 'pactl list sink-inputs | grep -q Latency' || e2e_fail "the game plays nothing into the sound server"
 pactl list sink-inputs 2>/dev/null | grep -E "Latency" | sed 's/^\s*/figure: pulse /'
-sleep 16
+faults_wait_crater "$ax" "$ay" 40 || e2e_fail "the shot did not end"
 xdotool key Escape
-e2e_wait_exit 5
-sleep 0.3
-e2e_stop_pids "$REC_PID"  # the recording is complete once parec has ended
+faults_expect_end Esc
+# The recording runs behind what was played: it holds the whole shot once
+# another second of sound has come in after the game's end.
+ended="$(stat -c %s "$raw")"
+e2e_until 10 sh -c "[ \$(stat -c %s '$raw') -ge $((ended + 48000 * 4)) ]" || e2e_fail "the recording stopped"
+e2e_stop_pids "$REC_PID"
 REC_PID=""
 
 python3 - "$raw" <<'PY'
@@ -55,8 +48,8 @@ with open(sys.argv[1], "rb") as f:
     data.frombytes(f.read())
 x = data[0::2]
 if not x or max(abs(v) for v in x) < 500:
-    print("SKIP: no sound captured (the game could not fire yet)")
-    sys.exit(77)
+    print("FAIL: no sound captured")
+    sys.exit(1)
 peak = max(abs(v) for v in x)
 onsets = []
 i, n = 0, len(x)
@@ -80,8 +73,8 @@ for on in onsets:
     lengths.append((t - on) * 1000 / rate)
 print("tones found:", len(onsets))
 if len(onsets) < 10:
-    print("SKIP: fewer than ten tones captured (the shot did not run)")
-    sys.exit(77)
+    print("FAIL: fewer than ten tones captured")
+    sys.exit(1)
 on = onsets[:10]
 gaps = [(b - a) * 1000 / rate for a, b in zip(on, on[1:])]
 print("figure: onset spacing ms:", " ".join("%.2f" % g for g in gaps))

@@ -6,7 +6,7 @@
 # own edges, reached through the scaled picture, are taken exactly.
 # Usage: pointer.sh PATH/TO/Vantrel
 set -uo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../lib.sh"
 game="$1"
 faults_begin 1600x1200
 
