@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # game_test.sh PROGRAMS - the Windows game end to end under wine: Pomrell.exe
 # starts the real Vantrel.exe, whose window fills the screen with the title
-# screen letterboxed in it; a key starts the game, the pointer moves the aim
-# markers through the letterbox, Alt+Enter switches to a window and back, a
+# screen letterboxed in it at a whole factor; a key starts the game, the
+# pointer moves the aim markers through the letterbox, Alt+Enter switches to a window and back, a
 # shot is heard, and Esc ends the game with exit code 0.
 # PROGRAMS holds Pomrell.exe, Vantrel.exe and the helper exit_code_of.exe.
 set -uo pipefail
@@ -11,9 +11,9 @@ source "$here/../e2e/lib.sh"
 source "$here/wine_lib.sh"
 programs="$(cd "$1" && pwd)"
 
-# A 1024 x 600 screen is wider than 4:3: the picture is 800 x 600 at x 112,
-# each surface pixel 1.25 screen pixels wide and high, with black bars beside.
-screen_w=1024 screen_h=600 box_x=112 box_w=800
+# On a 1024 x 600 screen the largest whole factor is 1: the picture is 640 x 480
+# at (192, 60), one screen pixel for each surface pixel, black bars all round.
+screen_w=1024 screen_h=600 box_x=192 box_y=60 box_w=640 box_h=480
 
 # The largest sample magnitude of a raw 16-bit recording.
 peak() { od -An -v -td2 -w2 "$1" | awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'; }
@@ -24,7 +24,7 @@ e2e_start_pulse || e2e_fail "the sound server did not start"
 pactl set-default-sink cap
 
 # The screen point that shows surface pixel (X, Y): "SX SY".
-at() { echo "$((box_x + ($1 * box_w + 639) / 640)) $((($2 * screen_h + 479) / 480))"; }
+at() { echo "$((box_x + ($1 * box_w + 639) / 640)) $((box_y + ($2 * box_h + 479) / 480))"; }
 # The colour shown at surface pixel (X, Y) in screenshot FILE.
 colour() { e2e_pixel "$1" $(at "$2" "$3"); }
 # Takes screenshot FILE; true when surface pixel (X, Y) shows COLOUR in it.
@@ -47,12 +47,13 @@ win="$(e2e_wait_window Vantrel 30)" || e2e_fail "no window titled Vantrel"
 e2e_expect "window fills the screen" "$(e2e_geometry "$win")" "0 0 $screen_w $screen_h"
 (cd "$dir" && "${WINE[@]}" exit_code_of.exe Vantrel.exe >"$dir/exit_code" 2>/dev/null &)
 
-# The title screen: blue, with the yellow title in it and black bars beside it.
+# The title screen: blue, with the yellow title in it and black bars round it.
 shot="$E2E_TMP/title.png"
 e2e_until 20 shows "$shot" 5 470 "$blue" ||
   e2e_fail "the title screen did not appear"
 e2e_expect "title: left bar" "$(e2e_pixel "$shot" 50 300)" "$black"
 e2e_expect "title: right bar" "$(e2e_pixel "$shot" 1000 300)" "$black"
+e2e_expect "title: top bar" "$(e2e_pixel "$shot" 500 30)" "$black"
 yellow="$(e2e_count_color "$shot" $(at 50 130) 700 250 FFFF55)"
 [ "$yellow" -gt 1000 ] || e2e_fail "title: only $yellow yellow pixels of the title text"
 echo "ok: title screen ($yellow yellow pixels)"
