@@ -8,7 +8,8 @@
 #
 #   e2e_need TOOL...                 skips the case (exit 77) when a program it needs is missing
 #   e2e_begin                        the X tools needed, trap that cleans up on any exit
-#   e2e_start_x [WxH]                Xvfb (default 640x480) + openbox; sets DISPLAY
+#   e2e_start_x [WxH]                Xvfb (default 640x480) + openbox; sets DISPLAY,
+#                                    E2E_SCREEN_W and E2E_SCREEN_H
 #   e2e_stop_x                       stops both
 #   e2e_run OUT PROGRAM [ARGS...]    starts PROGRAM in the background, stdout to OUT,
 #                                    stderr to OUT.err; sets E2E_PID
@@ -30,7 +31,8 @@
 #                                    whole factor), E2E_OX, E2E_OY (surface pixel (0, 0))
 #   e2e_surface_shot FILE            screenshot of the surface alone, one pixel per pixel
 #   e2e_point X Y                    pointer over surface pixel (X, Y)
-#   e2e_fire AX AY                   aim box corner at (AX, AY), left button clicked
+#   e2e_fire AX AY                   aim box corner at (AX, AY); once the markers show it,
+#                                    the left button clicked
 #   e2e_field_pixels FILE            "X Y RRGGBB" of each play-field pixel not background
 #   e2e_target FILE                  "X Y" of a target pixel a shot hits, aim in bounds
 #   e2e_away FILE                    "X Y" of an aim point on plain field, far from the target
@@ -44,9 +46,10 @@
 #
 #   faults_begin WxH            e2e_begin, faults_audio, then Xvfb + openbox of that size
 #   faults_no_audio             no PulseAudio, ALSA or JACK device can be opened
-#   faults_start GAME           runs GAME, waits for its window and title; sets WIN and
-#                               the surface's layout (E2E_SCALE, E2E_OX, E2E_OY)
-#   faults_start_play GAME      faults_start, then a key leaves the title; the play
+#   faults_start GAME           runs GAME, waits for its full-screen window and the whole
+#                               title; sets WIN and the surface's layout (E2E_SCALE,
+#                               E2E_OX, E2E_OY)
+#   faults_start_play GAME      faults_start, then a key leaves the title; the whole play
 #                               screen's shot is in $E2E_TMP/play.png
 #   FAULTS_KEYS                 1,000 keys of ten kinds (letters, digits, keys without a
 #                               character, extended keys; no Esc, no Ctrl+Break)
@@ -55,7 +58,15 @@
 #   faults_wait_tips "BX RY" SEC   waits until they do; false after SEC
 #   faults_crater FILE X Y      true when a crater is drawn at (X, Y)
 #   faults_wait_crater X Y SEC  waits for the crater at (X, Y); false after SEC
-#   faults_wait_shot SEC CHECK [ARGS]   surface shots until CHECK SHOT ARGS holds
+#   faults_wait_shot SEC CHECK [ARGS]   surface shots until CHECK SHOT ARGS holds; the
+#                               last shot is in $E2E_TMP/polled.png
+#   faults_wait_steady SEC CHECK [ARGS] the same, and the shot equal to the one before it:
+#                               the screen drawn whole and at rest
+#   faults_holds SEC CHECK [ARGS]   surface shots for SEC; false at the first one for
+#                               which CHECK SHOT ARGS fails
+#   faults_title_shown FILE, faults_play_shown FILE   the title, the play screen
+#   faults_beams FILE REF       true when FILE shows more beam colour than REF
+#   faults_lasers_not FILE SIG  true when the lasers counter's signature is not SIG
 #   faults_alive WHEN           fails unless the game still runs
 #   faults_expect_end HOW [SEC] waits for the end: exit code 0, nothing printed
 #   faults_cpu_by_thread PID SECONDS LABEL   CPU use in % of one core over SECONDS,
@@ -64,8 +75,10 @@
 #   faults_audio_threads PID    how many SDL audio threads the process runs
 #   faults_blocks_exact         true when the picture is the surface in whole SCALE blocks
 #   faults_audio                no device, or a PulseAudio sink when FAULTS_AUDIO=pulse
-#   faults_screen_is BG TEXT Y  true when the background is BG and row Y on holds TEXT colour
-#   faults_prize_shown, faults_game_over_shown, faults_title_again   which screen is up
+#   faults_screen_is FILE BG TEXT Y   true when the background is BG and row Y on holds
+#                               TEXT colour
+#   faults_prize_shown FILE, faults_game_over_shown FILE, faults_title_again FILE
+#                               which screen is up
 #
 # Only processes started here are ever stopped, each by its own id.
 
@@ -79,6 +92,8 @@ E2E_TMP=""
 E2E_SCALE=1
 E2E_OX=0
 E2E_OY=0
+E2E_SCREEN_W=0
+E2E_SCREEN_H=0
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -143,6 +158,8 @@ e2e_until() {
 e2e_start_x() {
   local size="${1:-640x480}"
   local fdfile="$E2E_TMP/display.$$"
+  E2E_SCREEN_W="${size%x*}"
+  E2E_SCREEN_H="${size#*x}"
   : >"$fdfile"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -nolisten unix-abstract 3>"$fdfile" \
     >/dev/null 2>&1 &
@@ -333,13 +350,15 @@ e2e_point() {
     $((E2E_OY + $2 * E2E_SCALE + E2E_SCALE / 2))
 }
 
-# The aim point is the aim box's corner plus 19; the play loop reads the new
-# position before the click fires at it.
+# The aim point is the aim box's corner plus 19. The click waits until the
+# markers stand at the new position (their tips at the corner plus 19 and 20):
+# the play loop has read it, and fires there.
 e2e_fire() {
   e2e_point "$1" "$2"
-  sleep 0.3
+  faults_wait_tips "$(($1 + 19)) $(($2 + 20))" 10 ||
+    e2e_fail "the markers did not follow the pointer to ($1, $2): $(faults_tips "$E2E_TMP/polled.png")"
   xdotool mousedown 1
-  sleep 0.1
+  sleep 0.1  # held as a hand holds it
   xdotool mouseup 1
 }
 
@@ -411,28 +430,34 @@ faults_no_audio() {
   export JACK_NO_START_SERVER=1
 }
 
+# The title on surface shot FILE: the blue field and the yellow title, its
+# controls line in grey (drawn last) beneath.
 faults_title_shown() {
-  import -window root "$E2E_TMP/probe.png" 2>/dev/null &&
-    [ "$(e2e_pixel "$E2E_TMP/probe.png" "$((E2E_OX + 2 * E2E_SCALE))" "$((E2E_OY + 100 * E2E_SCALE))")" = "#0000AA" ] &&
-    [ "$(e2e_count_color "$E2E_TMP/probe.png" "$E2E_OX" "$((E2E_OY + 130 * E2E_SCALE))" \
-      "$((640 * E2E_SCALE))" "$((100 * E2E_SCALE))" FFFF55)" -gt 500 ]
+  [ "$(e2e_pixel "$1" 2 100)" = "#0000AA" ] &&
+    [ "$(e2e_count_color "$1" 0 130 640 100 FFFF55)" -gt 500 ] &&
+    [ "$(e2e_count_color "$1" 0 440 640 40 AAAAAA)" -gt 100 ]
+}
+
+# The play screen on surface shot FILE: the dark grey status bar and both markers.
+faults_play_shown() {
+  [ "$(e2e_pixel "$1" 200 5)" = "#555555" ] &&
+    case "$(faults_tips "$1")" in *none*) false ;; esac
 }
 
 faults_start() {
   e2e_run "$E2E_TMP/out" "$1"
   WIN="$(e2e_wait_window Vantrel 15)" || e2e_fail "no window titled Vantrel"
-  e2e_until 5 sh -c "xwininfo -id $WIN | grep -q 'Map State: IsViewable'" || true
-  sleep 0.5  # until the window manager has made it full screen
+  e2e_wait_at "$WIN" "0 0 $E2E_SCREEN_W $E2E_SCREEN_H" 10 ||
+    e2e_fail "not full screen: $(e2e_geometry "$WIN")"
   e2e_layout "$WIN"
-  e2e_until 15 faults_title_shown || e2e_fail "no title screen"
-  sleep 0.5  # the title's last text
+  faults_wait_steady 15 faults_title_shown || e2e_fail "no title screen"
 }
 
 faults_start_play() {
   faults_start "$1"
   xdotool key a
-  sleep 1
-  e2e_surface_shot "$E2E_TMP/play.png"
+  faults_wait_steady 15 faults_play_shown || e2e_fail "no play screen after a key"
+  cp "$E2E_TMP/polled.png" "$E2E_TMP/play.png"
 }
 
 # The markers' tips: the first white pixel of row 459 (bottom strip) and of
@@ -466,7 +491,49 @@ faults_wait_shot() {
   return 1
 }
 
+# faults_wait_steady SECONDS CHECK [ARGS...]: like faults_wait_shot, but also
+# until the shot is the same as the one before it, so that a screen caught
+# half drawn is not taken for the whole.
+faults_wait_steady() {
+  local seconds="$1"
+  shift
+  : >"$E2E_TMP/steady.sum"
+  faults_wait_shot "$seconds" faults_steady "$@"
+}
+faults_steady() {
+  local file="$1" check="$2" sum
+  shift 2
+  sum="$(convert "$file" rgb:- | md5sum)"
+  [ "$sum" = "$(cat "$E2E_TMP/steady.sum")" ] && "$check" "$file" "$@" && return 0
+  echo "$sum" >"$E2E_TMP/steady.sum"
+  return 1
+}
+
+# faults_holds SECONDS CHECK [ARGS...]: a surface shot every half second for
+# SECONDS, $E2E_TMP/held.png, each one checked; false at the first for which
+# `CHECK held.png ARGS...` fails. For what must not happen, which no single
+# moment can show.
+faults_holds() {
+  local tries=$(($1 * 2)) check="$2"
+  shift 2
+  while :; do
+    e2e_surface_shot "$E2E_TMP/held.png"
+    "$check" "$E2E_TMP/held.png" "$@" || return 1
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 0
+    sleep 0.5
+  done
+}
+
 faults_wait_crater() { faults_wait_shot "$3" faults_crater "$1" "$2"; }
+
+# The beams are light red; a target may hold some of that colour too, so the
+# count is against a shot of the same screen before the shot.
+faults_beams() {
+  [ "$(e2e_count_color "$1" 0 0 640 480 FF5555)" -gt "$(e2e_count_color "$2" 0 0 640 480 FF5555)" ]
+}
+
+faults_lasers_not() { [ "$(e2e_counters "$1" | cut -d' ' -f1)" != "$2" ]; }
 
 faults_tips_are() { [ "$(faults_tips "$1")" = "$2" ]; }
 faults_wait_tips() { faults_wait_shot "${2:-10}" faults_tips_are "$1"; }
@@ -546,14 +613,12 @@ faults_begin() {
   e2e_start_x "$1"
 }
 
-# True when the surface's background at (5, 100) is RRGGBB and the band of
-# rows Y to Y + 99 holds more than 300 pixels of text colour TEXT.
+# True when surface shot FILE's background at (5, 100) is RRGGBB and its band
+# of rows Y to Y + 99 holds more than 300 pixels of text colour TEXT.
 faults_screen_is() {
-  local file="$E2E_TMP/screen.png"
-  e2e_surface_shot "$file" 2>/dev/null &&
-    [ "$(e2e_pixel "$file" 5 100)" = "#$1" ] &&
-    [ "$(e2e_count_color "$file" 0 "$3" 640 100 "$2")" -gt 300 ]
+  [ "$(e2e_pixel "$1" 5 100)" = "#$2" ] &&
+    [ "$(e2e_count_color "$1" 0 "$4" 640 100 "$3")" -gt 300 ]
 }
-faults_prize_shown() { faults_screen_is 5555FF FFFF55 200; }
-faults_game_over_shown() { faults_screen_is 000000 FF55FF 200; }
-faults_title_again() { faults_screen_is 0000AA FFFF55 130; }
+faults_prize_shown() { faults_screen_is "$1" 5555FF FFFF55 200; }
+faults_game_over_shown() { faults_screen_is "$1" 000000 FF55FF 200; }
+faults_title_again() { faults_screen_is "$1" 0000AA FFFF55 130; }

@@ -14,38 +14,31 @@ e2e_begin
 e2e_start_x 640x480
 export SDL_AUDIODRIVER=dummy  # sound is not under test here
 
-e2e_run "$E2E_TMP/out" "$game"
-win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no Vantrel window"
-sleep 1
-
-# The surface's pixel (x, y) on the screen: the window shows it scaled by a
-# whole factor and centred (at 640 x 480 full screen the factor is 1).
-e2e_layout "$win"
-
 # The title, left with a key.
-e2e_surface_shot "$E2E_TMP/title.png"
-e2e_expect "title's text drawn" "$(( $(e2e_count_color "$E2E_TMP/title.png" 0 0 640 480 FFFF55) > 100 ))" 1
-xdotool key a
-sleep 1
+faults_start_play "$game"
+cp "$E2E_TMP/play.png" "$E2E_TMP/play1.png"
 
 # The target: its pixels that a shot hits (not dark grey hubs, not hatch gaps),
 # with the aim box's corner inside the aim bounds; the one nearest its middle.
-e2e_surface_shot "$E2E_TMP/play1.png"
 [ -n "$(e2e_field_pixels "$E2E_TMP/play1.png")" ] || e2e_fail "no target on the field"
 read -r tx ty <<<"$(e2e_target "$E2E_TMP/play1.png")"
 [ -n "${tx:-}" ] || e2e_fail "target out of the aim's reach"
 echo "target pixel at $tx $ty"
 read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play1.png")"
 
-# Hit: 15 s of beams, then the blast for 6.4 s, then a new target.
+# Hit: 15 s of beams, then the blast for 6.4 s, then a new target. The blast's
+# stars change most of the square around the aim point, which the beams,
+# there only at their last step and thin, do not.
+blast_drawn() {
+  local box="61x61+$((tx - 30))+$((ty - 30))"
+  [ "$(compare -metric AE "$1[$box]" "$E2E_TMP/play1.png[$box]" null: 2>&1)" -gt 500 ]
+}
 e2e_fire $(( tx - 19 )) $(( ty - 19 ))
-sleep 17
-e2e_surface_shot "$E2E_TMP/blast.png"
-stars=$(e2e_field_pixels "$E2E_TMP/blast.png" |
-  awk -v x="$tx" -v y="$ty" '($1 - x) ^ 2 + ($2 - y) ^ 2 < 900' | wc -l)
-e2e_expect "blast drawn around the aim point" "$(( stars > 200 ))" 1
-sleep 6
-e2e_surface_shot "$E2E_TMP/play2.png"
+faults_wait_shot 40 blast_drawn || e2e_fail "no blast drawn around the aim point"
+echo "ok: blast drawn around the aim point"
+# The status line shows the new counters once the new target is drawn.
+faults_wait_shot 20 faults_lasers_not "$before_lasers" || e2e_fail "the hit cost no laser"
+cp "$E2E_TMP/polled.png" "$E2E_TMP/play2.png"
 e2e_field_pixels "$E2E_TMP/play2.png" >"$E2E_TMP/target2"
 near_old=$(awk -v x="$tx" -v y="$ty" '($1 - x) ^ 2 + ($2 - y) ^ 2 < 400' "$E2E_TMP/target2" | wc -l)
 e2e_expect "hit target cleared away" "$near_old" 0
@@ -57,8 +50,10 @@ e2e_expect "targets counter changed" "$([ "$after_targets" != "$before_targets" 
 # Miss: aim at plain background far from the new target; a crater stays.
 read -r mx my <<<"$(e2e_away "$E2E_TMP/play2.png")"
 e2e_fire $(( mx - 19 )) $(( my - 19 ))
-sleep 16
-e2e_surface_shot "$E2E_TMP/play3.png"
+faults_wait_crater "$mx" "$my" 40 || e2e_fail "no crater at the aim point"
+# The status line follows the crater.
+faults_wait_shot 10 faults_lasers_not "$after_lasers" || e2e_fail "the miss cost no laser"
+cp "$E2E_TMP/polled.png" "$E2E_TMP/play3.png"
 e2e_expect "crater at the aim point" "$(e2e_pixel "$E2E_TMP/play3.png" "$mx" "$my")" "#555555"
 e2e_expect "crater rim" "$(( $(e2e_count_color "$E2E_TMP/play3.png" $(( mx - 10 )) $(( my - 10 )) 21 21 5555FF) > 10 ))" 1
 read -r miss_lasers miss_targets <<<"$(e2e_counters "$E2E_TMP/play3.png")"
@@ -67,7 +62,7 @@ e2e_expect "a miss leaves the targets" "$miss_targets" "$after_targets"
 
 # Esc ends the game at once.
 xdotool keydown Escape
-sleep 0.2
+sleep 0.2  # a key press as a hand gives it
 xdotool keyup Escape
 e2e_wait_exit 10
 e2e_expect "exit code" "$E2E_RC" 0

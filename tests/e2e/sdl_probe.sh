@@ -17,14 +17,29 @@ screen_of() {
   echo "$((ox + x * k + edge * (k - 1))) $((oy + y * k + edge * (k - 1)))"
 }
 
-# The screenshot must equal the surface scaled by k, centred in black.
+# How many pixels of screenshot SHOT differ from the surface scaled by k,
+# centred in black in w x h.
+picture_diff() {
+  local shot="$1" k="$2" w="$3" h="$4" expected="$E2E_TMP/expected-$2-$3x$4.png"
+  [ -f "$expected" ] || convert "$frame" -sample "$((k * 100))%" -background black -gravity center \
+    -extent "${w}x${h}" "$expected"
+  compare -metric AE "$shot" "$expected" null: 2>&1
+}
+
+# Takes screenshot SHOT of the screen, or of box CROP ("WxH+X+Y") of it; true
+# when it shows the picture of picture_diff exactly.
+shows_picture() {
+  local shot="$1" k="$2" w="$3" h="$4" crop="${5:-}"
+  import -window root "$shot" 2>/dev/null || return 1
+  [ -z "$crop" ] || convert "$shot" -crop "$crop" +repage "$shot"
+  [ "$(picture_diff "$shot" "$k" "$w" "$h")" = 0 ]
+}
+
+# Waits until the screen shows the picture (as shows_picture), then checks it.
 expect_picture() {
-  local name="$1" shot="$2" k="$3" w="$4" h="$5"
-  convert "$frame" -sample "$((k * 100))%" -background black -gravity center \
-    -extent "${w}x${h}" "$E2E_TMP/expected.png"
-  local diff
-  diff="$(compare -metric AE "$shot" "$E2E_TMP/expected.png" null: 2>&1)"
-  e2e_expect "$name: pixels differing from the scaled surface" "$diff" 0
+  local name="$1" shot="$2" k="$3" w="$4" h="$5" crop="${6:-}"
+  e2e_until 5 shows_picture "$shot" "$k" "$w" "$h" "$crop"
+  e2e_expect "$name: pixels differing from the scaled surface" "$(picture_diff "$shot" "$k" "$w" "$h")" 0
 }
 
 # Moves the pointer to each screen pixel and checks the surface pixel read.
@@ -68,7 +83,6 @@ run() {
 
   e2e_wait_at "$win" "0 0 $w $h" 5 || e2e_fail "not full screen: $(e2e_geometry "$win")"
   echo "ok: full screen"
-  e2e_shot "$E2E_TMP/full.png"
   expect_picture "full screen" "$E2E_TMP/full.png" "$k" "$w" "$h"
 
   # The reset put the host pointer in the middle of the block showing (320, 240).
@@ -128,10 +142,7 @@ run() {
     xdotool windowsize "$win" 700 600
     e2e_wait_geometry "$win" 700 600 5 || e2e_fail "resize: $(e2e_geometry "$win")"
     read -r gx gy gw gh <<<"$(e2e_geometry "$win")"
-    sleep 0.2
-    e2e_shot "$E2E_TMP/resized.png"
-    convert "$E2E_TMP/resized.png" -crop "700x600+$gx+$gy" +repage "$E2E_TMP/resized_win.png"
-    expect_picture "resized window" "$E2E_TMP/resized_win.png" 1 700 600
+    expect_picture "resized window" "$E2E_TMP/resized_win.png" 1 700 600 "700x600+$gx+$gy"
     expect_pointer "resized window" \
       "$((gx + 30)) $((gy + 60)):0 0 0" \
       "$((gx + 30 + 639)) $((gy + 60 + 479)):639 479 0" \
@@ -141,8 +152,6 @@ run() {
   mark="$(wc -l <"$out.err")"
   xdotool key alt+Return
   e2e_wait_at "$win" "0 0 $w $h" 5 || e2e_fail "not back to full screen: $(e2e_geometry "$win")"
-  sleep 0.2
-  e2e_shot "$E2E_TMP/full2.png"
   expect_picture "full screen again" "$E2E_TMP/full2.png" "$k" "$w" "$h"
 
   case "$ending" in
@@ -163,8 +172,10 @@ run 1920x1080 2 1280 960 int
 echo "== a signal during a long wait"
 e2e_start_x 640x480
 e2e_run "$out" "$probe" wait 30000
-e2e_wait_window Vantrel 10 >/dev/null || e2e_fail "no window for the wait"
-sleep 0.3
+win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no window for the wait"
+# The pattern on the screen: the probe has presented it and begun its wait.
+e2e_wait_at "$win" "0 0 640 480" 5 || e2e_fail "wait: not full screen: $(e2e_geometry "$win")"
+e2e_until 5 shows_picture "$E2E_TMP/wait.png" 1 640 480 || e2e_fail "wait: the pattern is not shown"
 kill -TERM "$E2E_PID"
 e2e_wait_exit 2
 e2e_expect "exit code after SIGTERM in a wait" "$E2E_RC" 0

@@ -12,12 +12,11 @@ faults_begin 640x480
 tag="${FAULTS_AUDIO:-none}"
 
 faults_start "$game"
-sleep 1
 faults_cpu_by_thread "$E2E_PID" "$seconds" "cpu title ($tag)"
 xdotool key a
-sleep 1
+faults_wait_steady 15 faults_play_shown || e2e_fail "no play screen after a key"
 e2e_point 300 200
-sleep 1
+faults_wait_tips "319 220" 10 || e2e_fail "the markers did not follow the pointer"
 faults_cpu_by_thread "$E2E_PID" "$seconds" "cpu play loop, mouse still ($tag)"
 echo "figure: audio threads ($tag): $(faults_audio_threads "$E2E_PID")"
 
@@ -27,7 +26,7 @@ e2e_surface_shot "$E2E_TMP/play.png"
 read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_fire $((ax - 19)) $((ay - 19))
 faults_wait_crater "$ax" "$ay" 40 || e2e_fail "the shot did not end"
-sleep 2
+sleep 2  # the last tone's release fades and the synthesis comes to rest
 faults_cpu_by_thread "$E2E_PID" "$seconds" "cpu play loop after a shot ($tag)"
 echo "figure: vmhwm play loop ($tag): $(faults_hwm "$E2E_PID") kB"
 xdotool key Escape

@@ -83,16 +83,18 @@ win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no window after the second Alt+
 e2e_wait_geometry "$win" "$screen_w" "$screen_h" 10 || e2e_fail "Alt+Enter: window is $(e2e_geometry "$win")"
 echo "ok: Alt+Enter back to full screen"
 
-# A shot is heard: the first beam step sounds its tone for 250 ms.
+# A shot is heard: the first beam step sounds its tone for 250 ms. The click
+# waits until the recording has begun.
 rec="$E2E_TMP/shot.raw"
-timeout 2 parec -d cap.monitor --format=s16le --rate=48000 --channels=2 >"$rec" &
+parec -d cap.monitor --format=s16le --rate=48000 --channels=2 >"$rec" &
 rec_pid=$!
-sleep 0.3
+trap 'e2e_stop_pids "$rec_pid"; wine_cleanup' EXIT
+e2e_wait_file "$rec" 10 || e2e_fail "shot: parec records nothing"
 xdotool click 1
-wait "$rec_pid"
-level="$(peak "$rec")"
-[ "$level" -gt 1000 ] || e2e_fail "shot: no sound recorded (peak $level)"
-echo "ok: shot heard (peak $level)"
+heard() { [ "$(peak "$rec")" -gt 1000 ]; }
+e2e_until 10 heard || e2e_fail "shot: no sound recorded (peak $(peak "$rec"))"
+e2e_stop_pids "$rec_pid"
+echo "ok: shot heard (peak $(peak "$rec"))"
 
 # Esc ends the game: the window goes and the exit code is 0. Esc is read only
 # between shots, from the controller's port, so it is held down until the

@@ -17,11 +17,8 @@ echo "== closed during a shot"
 faults_start_play "$game"
 read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_fire $((ax - 19)) $((ay - 19))
-sleep 3
-e2e_surface_shot "$E2E_TMP/beams.png"
-# The beams are light red; a target may hold some of that colour too.
-e2e_expect "beams on the screen" "$(($(e2e_count_color "$E2E_TMP/beams.png" 0 0 640 480 FF5555) >
-  $(e2e_count_color "$E2E_TMP/play.png" 0 0 640 480 FF5555)))" 1
+faults_wait_shot 10 faults_beams "$E2E_TMP/play.png" || e2e_fail "no beams on the screen"
+echo "ok: beams on the screen"
 xdotool key alt+F4
 faults_expect_end "closing during a shot"
 echo "PASS"

@@ -14,16 +14,22 @@ trap '[ -n "$OTHER_PID" ] && kill "$OTHER_PID" 2>/dev/null; e2e_cleanup' EXIT
 
 active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 grab() { python3 "$here/grab_probe.py"; }
+grabbed() { [ "$(grab)" = grabbed ]; }
+# Everything but the status line and the crater, as a checksum.
+mask=(-fill black -draw "rectangle 0,0 639,30")
+masked() { convert "$1" "${mask[@]}" rgb:- | md5sum; }
+whole_again() { [ "$(masked "$1")" = "$(masked "$E2E_TMP/before.png")" ]; }
 
 faults_start_play "$game"
 read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
+mask+=(-draw "rectangle $((ax - 10)),$((ay - 10)) $((ax + 10)),$((ay + 10))")
 e2e_point $((ax - 19)) $((ay - 19))
-sleep 0.5
-e2e_surface_shot "$E2E_TMP/before.png"
+faults_wait_steady 10 faults_tips_are "$ax $((ay + 1))" || e2e_fail "the markers did not follow the pointer"
+cp "$E2E_TMP/polled.png" "$E2E_TMP/before.png"
 e2e_expect "pointer grabbed in full screen" "$(grab)" grabbed
 
 e2e_fire $((ax - 19)) $((ay - 19))
-sleep 2
+faults_wait_shot 10 faults_beams "$E2E_TMP/before.png" || e2e_fail "no beams after the click"
 xmessage -center "a window over the game" &
 OTHER_PID=$!
 e2e_until 10 active_is xmessage ||
@@ -40,15 +46,12 @@ faults_alive "behind the other window"
 xdotool windowactivate --sync "$WIN"
 e2e_until 10 active_is Vantrel ||
   e2e_fail "the game did not get the focus back"
-sleep 0.5
-e2e_expect "pointer grabbed again" "$(grab)" grabbed
-e2e_surface_shot "$E2E_TMP/back.png"
+e2e_until 10 grabbed || e2e_fail "pointer not grabbed again: $(grab)"
+echo "ok: pointer grabbed again"
 # Everything but the status line and the crater is as it was before the shot.
-mask=(-fill black -draw "rectangle 0,0 639,30" -draw "rectangle $((ax - 10)),$((ay - 10)) $((ax + 10)),$((ay + 10))")
-e2e_expect "picture back whole" \
-  "$(convert "$E2E_TMP/back.png" "${mask[@]}" rgb:- | md5sum)" \
-  "$(convert "$E2E_TMP/before.png" "${mask[@]}" rgb:- | md5sum)"
-faults_crater "$E2E_TMP/back.png" "$ax" "$ay" || e2e_fail "no crater after the focus came back"
+faults_wait_shot 10 whole_again
+e2e_expect "picture back whole" "$(masked "$E2E_TMP/polled.png")" "$(masked "$E2E_TMP/before.png")"
+faults_crater "$E2E_TMP/polled.png" "$ax" "$ay" || e2e_fail "no crater after the focus came back"
 
 kill "$OTHER_PID"
 OTHER_PID=""

@@ -16,17 +16,17 @@ faults_start_play "$game"
 read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play.png")"
 read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_fire $((ax - 19)) $((ay - 19))
-sleep 1
+faults_wait_shot 10 faults_beams "$E2E_TMP/play.png" || e2e_fail "no beams after the click"
 typed=$(date +%s%N)
 xdotool key --delay 1 "${FAULTS_KEYS[@]}"
 echo "typed 1000 keys in $((($(date +%s%N) - typed) / 1000000)) ms"
 faults_alive "while the keys were typed"
 
 faults_wait_crater "$ax" "$ay" 60 || e2e_fail "the shot did not end"
-sleep 0.5
-e2e_surface_shot "$E2E_TMP/after.png"
-read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/after.png")"
-e2e_expect "the shot cost a laser" "$([ "$after_lasers" != "$before_lasers" ] && echo yes)" yes
+# The status line follows the crater.
+faults_wait_shot 10 faults_lasers_not "$before_lasers" || e2e_fail "the shot cost no laser"
+echo "ok: the shot cost a laser"
+read -r _ after_targets <<<"$(e2e_counters "$E2E_TMP/polled.png")"
 e2e_expect "the targets unchanged" "$after_targets" "$before_targets"
 
 # The play loop still reads the pointer, and a second flood of keys while it

@@ -20,10 +20,10 @@ took=$((($(date +%s%N) - fired) / 1000000))
 echo "shot ended after $took ms"
 # Ten steps of 250 + 1250 ms: the silent sound path still waits them all.
 e2e_expect "the shot took its 15 s" "$((took >= 14500))" 1
-sleep 0.5
-e2e_surface_shot "$E2E_TMP/after.png"
-read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/after.png")"
-e2e_expect "the shot cost a laser" "$([ "$after_lasers" != "$before_lasers" ] && echo yes)" yes
+# The status line follows the crater.
+faults_wait_shot 10 faults_lasers_not "$before_lasers" || e2e_fail "the shot cost no laser"
+echo "ok: the shot cost a laser"
+read -r _ after_targets <<<"$(e2e_counters "$E2E_TMP/polled.png")"
 e2e_expect "a miss leaves the targets" "$after_targets" "$before_targets"
 e2e_expect "still no audio thread" "$(faults_audio_threads "$E2E_PID")" 0
 

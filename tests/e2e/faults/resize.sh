@@ -13,12 +13,26 @@ faults_start_play "$game"
 e2e_expect "full screen at twice the size" "$E2E_SCALE $E2E_OX $E2E_OY" "2 160 120"
 read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_point $((ax - 19)) $((ay - 19))
-sleep 0.5
+faults_wait_steady 10 faults_tips_are "$ax $((ay + 1))" || e2e_fail "the markers did not follow the pointer"
+cp "$E2E_TMP/polled.png" "$E2E_TMP/before.png"
 faults_blocks_exact || e2e_fail "full-screen picture not exact"
-e2e_surface_shot "$E2E_TMP/before.png"
+
+# The picture anew in the window as it now is: the status bar where the
+# layout puts it, whole blocks, and one colour (black) around it.
+letterbox_colours() {
+  local wx wy ww wh
+  read -r wx wy ww wh <<<"$(e2e_geometry "$WIN")"
+  e2e_shot "$E2E_TMP/window.png"
+  convert "$E2E_TMP/window.png" -crop "${ww}x${wh}+$wx+$wy" +repage \
+    -fill white -draw "rectangle $((E2E_OX - wx)),$((E2E_OY - wy)) $((E2E_OX - wx + 640 * E2E_SCALE - 1)),$((E2E_OY - wy + 480 * E2E_SCALE - 1))" \
+    -format '%k' info:
+}
+shown_anew() {
+  [ "$(e2e_pixel "$1" 200 5)" = "#555555" ] && faults_blocks_exact && [ "$(letterbox_colours)" = 2 ]
+}
 
 e2e_fire $((ax - 19)) $((ay - 19))
-sleep 1
+faults_wait_shot 10 faults_beams "$E2E_TMP/before.png" || e2e_fail "no beams after the click"
 xdotool key alt+Return
 e2e_until 10 sh -c "[ \"\$(xwininfo -id $WIN | awk '/^ *Width:/ {print \$NF}')\" != 1600 ]" ||
   e2e_fail "Alt+Enter did not leave full screen"
@@ -26,15 +40,10 @@ for size in "700 530" "1400 1000"; do
   read -r w h <<<"$size"
   xdotool windowsize "$WIN" "$w" "$h"
   e2e_wait_geometry "$WIN" "$w" "$h" 10 || e2e_fail "window not resized to ${w}x${h}"
-  sleep 0.5
   e2e_layout "$WIN"
+  faults_wait_shot 10 shown_anew
   faults_blocks_exact || e2e_fail "picture not exact at ${w}x${h}"
-  read -r wx wy ww wh <<<"$(e2e_geometry "$WIN")"
-  e2e_shot "$E2E_TMP/window.png"
-  e2e_expect "letterbox at ${w}x${h}" \
-    "$(convert "$E2E_TMP/window.png" -crop "${ww}x${wh}+$wx+$wy" +repage \
-      -fill white -draw "rectangle $((E2E_OX - wx)),$((E2E_OY - wy)) $((E2E_OX - wx + 640 * E2E_SCALE - 1)),$((E2E_OY - wy + 480 * E2E_SCALE - 1))" \
-      -format '%k' info:)" 2
+  e2e_expect "letterbox at ${w}x${h}" "$(letterbox_colours)" 2
   echo "ok: exact picture at scale $E2E_SCALE in a ${w}x${h} window"
   faults_alive "after the resize to ${w}x${h}"
 done
