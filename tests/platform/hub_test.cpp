@@ -34,16 +34,15 @@ TEST(GameTime, CatchesUpAfterALongPause) {
     EXPECT_EQ(plat::GameTime(), plat::test::Now());
 }
 
-TEST(Poll, AQuietPollingLoopWaitsAFrameAtATime) {
+TEST(Poll, AQuietPollingLoopSleepsUntilInput) {
     plat::test::Fresh();
     EnterGraphics();
+    plat::test::KeyTap(60000 * kMs, plat::test::kA, kMs);
     int polls = 0;
-    while (plat::test::Now() < 1000 * kMs) {
-        KeyPressed();
-        ++polls;
-    }
-    // A few spins after the picture changed, then one poll per display frame.
+    while (!KeyPressed()) ++polls;
+    // A few spins after the picture changed, then one sleep until the key.
     EXPECT_LT(polls, 200);
+    EXPECT_EQ(plat::test::Now(), 60000 * kMs);
 }
 
 TEST(Poll, WakesAtOnceForInput) {
@@ -94,7 +93,10 @@ TEST(Present, AtMostOncePerFrameAndTheLastPictureAlwaysShows) {
 TEST(Quit, ClosingTheWindowLeavesGraphicsAndEndsWithZero) {
     plat::test::Fresh();
     EnterGraphics();
-    EXPECT_TRUE(plat::test::Current().audio_open_);  // the output starts with the platform
+    EXPECT_FALSE(plat::test::Current().audio_open_);  // the output waits for the first sound
+    Sound(440);
+    Delay(10);
+    EXPECT_TRUE(plat::test::Current().audio_open_);
     plat::test::CloseWindow(5000 * kMs);
     int code = plat::test::RunUntilHalt([] { Delay(10000); });
     EXPECT_EQ(code, 0);

@@ -102,7 +102,8 @@ struct Shadow {
 
 // The consumer: everything the audio thread owns.
 struct Stream {
-    explicit Stream(uint32_t rate) : rs(rate) {}
+    explicit Stream(uint32_t r) : rate(r), rs(r) {}
+    uint32_t rate;
     bool live = false;
     uint64_t origin = 0;  // host time of stream time 0
     bool synced = false;
@@ -141,7 +142,10 @@ Shadow g_shadow;
 std::unique_ptr<Stream> g_stream;
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_stamped{false};
+// Written by whoever renders the stream, read by the game's thread.
+std::atomic<bool> g_chip_rest{true};
 uint64_t g_lead_us = 0;
+uint64_t g_last_change = 0;
 
 constexpr size_t kSnapshotEvents = 256;
 
@@ -156,6 +160,7 @@ void SendSnapshot(uint64_t t) {
 }
 
 void Send(const Event& e) {
+    g_last_change = std::max(g_last_change, e.t);
     if (!g_running.load(std::memory_order_acquire)) return;
     if (g_shadow.lost) {
         // The shadow already holds this change; it goes with the whole state.
@@ -215,6 +220,7 @@ bool ChipResting(const Stream& s) { return s.keyed == 0 && s.silent_run >= kChip
 #else
 bool ApplyFm(Stream&, uint8_t, uint8_t) { return true; }
 void ResetChip(Stream&) {}
+bool ChipResting(const Stream&) { return true; }
 #endif
 
 int64_t StreamTime(const Stream& s, uint64_t t) {
@@ -273,6 +279,7 @@ void RenderFrames(Stream& s, int16_t* out, size_t frames) {
         long v = std::lrint(std::clamp(y, -32768.0f, 32767.0f));
         out[2 * k] = out[2 * k + 1] = static_cast<int16_t>(v);
     }
+    g_chip_rest.store(ChipResting(s), std::memory_order_release);
 }
 
 // Stream time (us) of the next output frame.
@@ -314,7 +321,32 @@ void Begin(uint32_t rate, bool live) {
     s.mixer.Change(0, g_shadow.spk);
     g_queue.Clear();
     g_shadow.lost = false;
+    g_chip_rest.store(ChipResting(s), std::memory_order_release);
     g_running.store(true, std::memory_order_release);
+}
+
+// The device rate of a held stream until a device tells its own.
+constexpr uint32_t kHeldRate = 48000;
+
+// A stream that no device pulled for a while goes on where it stopped: its
+// time is locked afresh at the next callback, so that the changes queued
+// meanwhile sound at their own samples.
+void Resume(Stream& s, uint32_t rate) {
+    s.live = true;
+    s.synced = false;
+    s.error_avg = 0;
+    s.dt = static_cast<int64_t>(std::llround(kUsPerSample * kFixedPerUs));
+    if (s.rate != rate) {
+        s.rs = Resampler(rate);
+        s.rate = rate;
+    }
+}
+
+bool ChipKeyed(const Shadow& sh) {
+    for (unsigned r = 0xB0; r <= 0xB8; ++r)
+        if (sh.fm[r] & 0x20) return true;
+    // Rhythm mode with any of its five instruments keyed.
+    return (sh.fm[0xBD] & 0x20) && (sh.fm[0xBD] & 0x1F);
 }
 
 }  // namespace
@@ -334,11 +366,19 @@ void Reset() {
     bool lost = g_shadow.lost;
     g_shadow = Shadow{};
     g_shadow.lost = lost;
+    g_last_change = 0;
     Send({0, Kind::Reset, 0, 0, {}});
 }
 
+void Hold() {
+    if (!g_stream) Begin(kHeldRate, false);
+}
+
 void Start(uint32_t rate, uint32_t frames) {
-    Begin(rate, true);
+    if (g_stream && !g_shadow.lost)
+        Resume(*g_stream, rate);
+    else
+        Begin(rate, true);
     double lookahead_us = (SpeakerMixer::kHalfWidth + g_stream->rs.Lookahead()) * kUsPerSample;
     g_lead_us = uint64_t{frames} * 1000000u / rate + static_cast<uint64_t>(lookahead_us) + kStampLagUs +
                 kCallbackJitterUs;
@@ -354,7 +394,23 @@ void Stop() {
     g_running.store(false, std::memory_order_release);
     g_stream.reset();
     g_queue.Clear();
+    g_chip_rest.store(true, std::memory_order_release);
 }
+
+void Lose() {
+    g_queue.Clear();
+    g_shadow.lost = true;
+    // What the stream holds is stale, up to its last converted samples: a
+    // silent stream takes its place, which the next change brings the
+    // devices' whole state to at that change's own time.
+    if (!g_stream) return;
+    g_stream = std::make_unique<Stream>(g_stream->rate);
+    g_chip_rest.store(ChipResting(*g_stream), std::memory_order_release);
+}
+
+bool Sounding() { return g_shadow.spk.data || ChipKeyed(g_shadow); }
+
+uint64_t LastChange() { return g_last_change; }
 
 uint64_t LeadUs() { return g_lead_us; }
 
@@ -373,13 +429,7 @@ void Pull(int16_t* out, size_t frames, uint64_t now) {
     RenderFrames(*s, out, frames);
 }
 
-bool ChipAtRest() {
-#ifdef VANTREL_FM_CHIP
-    return !g_stream || ChipResting(*g_stream);
-#else
-    return true;
-#endif
-}
+bool ChipAtRest() { return g_chip_rest.load(std::memory_order_acquire); }
 
 void Render(int16_t* out, size_t frames) {
     if (!g_stream) {

@@ -12,8 +12,8 @@ namespace plat {
 // --- Set-up -------------------------------------------------------------
 
 // Makes `backend` the machine the platform runs on, readies the services
-// and devices as they are at power-on, and starts the audio output. Call
-// before anything else.
+// and devices as they are at power-on, and holds the audio stream that the
+// output, opened at the first sound, will play. Call before anything else.
 void Start(Backend& backend);
 
 // --- Time ---------------------------------------------------------------
@@ -27,8 +27,8 @@ void WaitFor(uint64_t us);
 // Called by every query of an input device (keyboard buffer, controller
 // port, mouse driver). Handles host events and shows a changed screen. When
 // nothing has changed since the previous poll - no input, no new picture - it
-// first waits for the next host input or display frame, so that the game's
-// busy polling loops cost almost no CPU.
+// first waits for the next host input, or for a present or the audio output
+// that falls due, so that the game's busy polling loops cost almost no CPU.
 void Poll();
 // Shows the surface now if it changed since it was last shown.
 void PresentIfChanged();

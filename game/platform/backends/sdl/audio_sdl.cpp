@@ -1,11 +1,17 @@
-// audio_sdl.cpp - the SDL2 audio device: opened when the platform starts,
-// at whatever rate and buffer the device grants, and fed from the audio
-// path's pull API on SDL's audio thread. Without a device the game is silent.
+// audio_sdl.cpp - the SDL2 audio device: opened when the hub asks (at the
+// first sound), at whatever rate and buffer the device grants, and fed from
+// the audio path's pull API on SDL's audio thread. Closing takes SDL some
+// 20 ms, so the callback is stopped at once and the device closed on a thread
+// of its own. A device that failed takes the audio subsystem with it: the
+// sound server it was connected to may come back, and only a fresh start of
+// the subsystem connects to it again. Without a device the game is silent.
 #include "platform/backends/sdl/audio_sdl.h"
 
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "platform/audio/audio.h"
 #include "platform/backends/sdl/steady_clock.h"
@@ -19,6 +25,8 @@ constexpr int kWantRate = 48000;
 constexpr Uint16 kWantFrames = 512;
 
 SDL_AudioDeviceID g_device = 0;
+bool g_subsystem = false;  // the audio subsystem is started
+std::thread g_closer;      // closes the device last stopped
 
 // Sound libraries (ALSA above all) write their complaints to stderr when a
 // machine has no sound card. Without a device the game must simply run
@@ -51,10 +59,23 @@ void SDLCALL Callback(void*, Uint8* stream, int len) {
 
 }  // namespace
 
-void OpenAudio() {
-    if (g_device != 0) return;
+// Waits for the device last stopped to be closed: SDL opens and closes
+// devices one at a time.
+void JoinCloser() {
+    if (g_closer.joinable()) g_closer.join();
+}
+
+bool StartSubsystem() {
+    if (g_subsystem) return true;
+    g_subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return g_subsystem;
+}
+
+bool OpenAudio() {
+    if (g_device != 0) return true;
+    JoinCloser();
     QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!StartSubsystem()) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kWantRate;
     want.format = AUDIO_S16SYS;
@@ -66,18 +87,31 @@ void OpenAudio() {
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (g_device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        g_subsystem = false;
+        return false;
     }
     audio::Start(static_cast<uint32_t>(have.freq), have.samples);
     SDL_PauseAudioDevice(g_device, 0);
+    return true;
 }
 
 void CloseAudio() {
     if (g_device == 0) return;
-    SDL_CloseAudioDevice(g_device);  // returns once the callback has ended
+    // The callback runs under the device's lock and not while paused: once
+    // this returns, the audio path is no longer pulled from.
+    SDL_PauseAudioDevice(g_device, 1);
+    bool lost = AudioLost();
+    if (lost) g_subsystem = false;
+    g_closer = std::thread([device = g_device, lost] {
+        QuietStderr quiet;
+        SDL_CloseAudioDevice(device);
+        if (lost) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    });
     g_device = 0;
-    audio::Stop();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
+
+bool AudioLost() { return g_device != 0 && SDL_GetAudioDeviceStatus(g_device) == SDL_AUDIO_STOPPED; }
+
+void FinishAudio() { JoinCloser(); }
 
 }  // namespace plat::sdl

@@ -57,8 +57,9 @@ public:
     void CloseScreen() override;
     void Present(const Frame& frame) override;
     uint64_t FrameInterval() const override { return frame_us_; }
-    void OpenAudio() override { sdl::OpenAudio(); }
+    bool OpenAudio() override { return sdl::OpenAudio(); }
     void CloseAudio() override { sdl::CloseAudio(); }
+    bool AudioLost() override { return sdl::AudioLost(); }
     bool HasPointer() override { return pointer_; }
     void WarpPointer(int x, int y) override;
     uint32_t TimeOfDay() override;
@@ -133,6 +134,7 @@ void SdlBackend::WriteOut(std::string_view text) {
 void SdlBackend::Exit(int code) {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    FinishAudio();
     SDL_Quit();
     std::fflush(stdout);
     std::_Exit(code);

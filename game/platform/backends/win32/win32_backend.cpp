@@ -38,8 +38,9 @@ public:
     bool OpenScreen() override;
     void CloseScreen() override;
     void Present(const Frame& frame) override;
-    void OpenAudio() override { win32::OpenAudio(); }
+    bool OpenAudio() override { return win32::OpenAudio(); }
     void CloseAudio() override { win32::CloseAudio(); }
+    bool AudioLost() override { return win32::AudioLost(); }
     bool HasPointer() override { return GetSystemMetrics(SM_MOUSEPRESENT) != 0; }
     void WarpPointer(int x, int y) override;
     uint32_t TimeOfDay() override;
