@@ -101,16 +101,18 @@ TEST(AudioOutput, StopsAtRestAndTheNextToneSoundsAtItsStamp) {
     }
 }
 
-// The device's first callback comes some time after the open: changes made
-// meanwhile wait on the queue. Within the lead they sound at their samples;
-// later, they all come at the first callback, and the ones after it are exact.
+// A device may take its time to call at its pace after the open (a sound
+// server holds a new stream), while the tone it was opened for has begun
+// and the next one comes: every change waits on the queue. Within the lead
+// they sound at their samples; later, the whole run of the output is delayed
+// alike, so that no tone is cut.
 TEST(AudioOutput, AToneBegunWhileTheDeviceOpensIsNotLost) {
     const double steady = SteadyOnset(kOutputs[1]);
     struct Case {
-        uint64_t start_delay;
+        uint64_t start_delay;  // from the open to the device's second callback
         bool exact;
     };
-    for (Case c : {Case{12 * kMs, true}, Case{40 * kMs, false}}) {
+    for (Case c : {Case{0, true}, Case{5 * kMs, true}, Case{12 * kMs, false}, Case{300 * kMs, false}}) {
         SCOPED_TRACE(c.start_delay);
         plat::test::Options o;
         o.audio_start_delay = c.start_delay;
@@ -123,19 +125,16 @@ TEST(AudioOutput, AToneBegunWhileTheDeviceOpensIsNotLost) {
         double on0 = OnsetAfter(be, 0);
         double on1 = OnsetAfter(be, on0 + 7 * kMs);
         ASSERT_GT(on0, 0);
-        ASSERT_GT(on1, on0);
+        EXPECT_NEAR(on1 - on0, static_cast<double>(t1 - t0), kSampleUs);
         std::vector<double> x = Heard(be);
         double level = sig::PeakAbs(x, 0, x.size());
         size_t end = sig::LastAbove(x, 0, x.size(), 0.5 * level);
-        // The second tone ends 100 ms after its stamp, the lead behind it.
-        EXPECT_NEAR(be.SampleTime(end) - static_cast<double>(t1 + 100 * kMs),
-                    static_cast<double>(plat::audio::LeadUs()), 1000);
+        EXPECT_NEAR(be.SampleTime(end) - on1, 100.0 * kMs, 200) << "the second tone whole";
         if (c.exact) {
             EXPECT_NEAR(on0 - static_cast<double>(t0), steady, kSampleUs);
-            EXPECT_NEAR(on1 - static_cast<double>(t1), steady, kSampleUs);
         } else {
-            EXPECT_GE(on0, static_cast<double>(t0 + c.start_delay));
-            EXPECT_LE(on0, static_cast<double>(t0 + c.start_delay + 2 * kMs));
+            EXPECT_GT(on0 - static_cast<double>(t0), steady);
+            EXPECT_LE(on0 - static_cast<double>(t0), steady + static_cast<double>(c.start_delay));
         }
     }
 }

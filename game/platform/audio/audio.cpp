@@ -38,8 +38,19 @@ constexpr uint64_t kCallbackJitterUs = 3000;
 // stream's time is moved at once.
 constexpr int64_t kResyncUs = 40000;
 // While the device settles (its first callbacks may come in a burst), a
-// stream ahead of its target is moved back at once.
+// stream ahead of its target by more than a callback's jitter is moved back
+// at once. Less is left to the pace: the first tones may already sound, as
+// the output opens for them, and each move would stretch one.
 constexpr int64_t kSettleUs = 500000;
+// A device's first callbacks after it opens may come in a burst, or one may
+// come and the next only after a stall (PulseAudio can hold a new stream for
+// some 300 ms). The stream plays silence and waits for the first callback
+// that comes at least this part of a period after the one before, and locks
+// its time there; when the first sound waiting is then already late, every
+// change of this run of the output is delayed by as much, so that no tone is
+// cut, up to kMaxStartDelayUs.
+constexpr double kSteadyPart = 0.5;
+constexpr uint64_t kMaxStartDelayUs = 1000000;
 // Largest change of the stream's pace the drift lock makes (1000 ppm: a
 // 250 ms tone stays within 0.25 ms).
 constexpr double kMaxPace = 1e-3;
@@ -105,7 +116,13 @@ struct Stream {
     explicit Stream(uint32_t r) : rate(r), rs(r) {}
     uint32_t rate;
     bool live = false;
-    uint64_t origin = 0;  // host time of stream time 0
+    bool starting = false;        // the device has not yet called at its pace
+    uint64_t last_callback = 0;   // host time of the callback before, while starting
+    uint64_t period_us = 0;       // a callback's length
+    uint64_t first_sound = 0;     // stamp of the sound the output was opened for
+    uint64_t start_delay_us = 0;  // added to the lead for this run of the output
+    uint64_t lookahead_us = 0;    // how far the mixer and converter run ahead
+    uint64_t origin = 0;          // host time of stream time 0
     bool synced = false;
     int64_t synced_at = 0;  // stream time of the first lock (us)
     int64_t gen_time = 0;   // stream time of the next chip sample
@@ -146,6 +163,10 @@ std::atomic<bool> g_stamped{false};
 std::atomic<bool> g_chip_rest{true};
 uint64_t g_lead_us = 0;
 uint64_t g_last_change = 0;
+// The devices' state sounded after the last change; the stamp of the change
+// that made them sound after silence.
+bool g_was_sounding = false;
+uint64_t g_sound_from = 0;
 
 constexpr size_t kSnapshotEvents = 256;
 
@@ -161,6 +182,9 @@ void SendSnapshot(uint64_t t) {
 
 void Send(const Event& e) {
     g_last_change = std::max(g_last_change, e.t);
+    bool sounding = Sounding();
+    if (sounding && !g_was_sounding) g_sound_from = e.t;
+    g_was_sounding = sounding;
     if (!g_running.load(std::memory_order_acquire)) return;
     if (g_shadow.lost) {
         // The shadow already holds this change; it goes with the whole state.
@@ -290,8 +314,25 @@ double OutputTimeUs(const Stream& s) {
 
 // Locks the stream's time to `now - lead`: at once on the first callback,
 // after a stall or while settling; otherwise by a slight change of pace.
+// While the device starts: true for a callback that is to play silence; at
+// the first one that comes at the device's pace, sets the run's delay.
+bool Starting(Stream& s, uint64_t now) {
+    if (!s.starting) return false;
+    bool paced = s.last_callback != 0 &&
+                 static_cast<double>(now - s.last_callback) >= kSteadyPart * static_cast<double>(s.period_us);
+    s.last_callback = now;
+    if (!paced) return true;
+    s.starting = false;
+    // The converters run ahead of the output by their look-ahead: a change
+    // due sooner than that is already late.
+    uint64_t ready = now - g_lead_us + s.lookahead_us;
+    uint64_t late = ready > s.first_sound ? ready - s.first_sound : 0;
+    s.start_delay_us = late <= kMaxStartDelayUs ? late : 0;
+    return false;
+}
+
 void Lock(Stream& s, uint64_t now) {
-    uint64_t target_host = now - g_lead_us;
+    uint64_t target_host = now - g_lead_us - s.start_delay_us;
     if (!s.synced) {
         s.origin = target_host;
         s.gen_time = std::llround(-(OutputTimeUs(s) * kFixedPerUs) + static_cast<double>(s.gen_time));
@@ -301,7 +342,7 @@ void Lock(Stream& s, uint64_t now) {
     }
     double error = static_cast<double>(static_cast<int64_t>(target_host - s.origin)) - OutputTimeUs(s);
     bool settling = OutputTimeUs(s) - static_cast<double>(s.synced_at) < kSettleUs;
-    if (std::abs(error) > kResyncUs || (settling && error < 0)) {
+    if (std::abs(error) > kResyncUs || (settling && error < -static_cast<double>(kCallbackJitterUs))) {
         s.gen_time += std::llround(error * kFixedPerUs);
         s.error_avg = 0;
     } else {
@@ -333,6 +374,7 @@ constexpr uint32_t kHeldRate = 48000;
 // meanwhile sound at their own samples.
 void Resume(Stream& s, uint32_t rate) {
     s.live = true;
+    s.start_delay_us = 0;
     s.synced = false;
     s.error_avg = 0;
     s.dt = static_cast<int64_t>(std::llround(kUsPerSample * kFixedPerUs));
@@ -367,6 +409,7 @@ void Reset() {
     g_shadow = Shadow{};
     g_shadow.lost = lost;
     g_last_change = 0;
+    g_was_sounding = false;
     Send({0, Kind::Reset, 0, 0, {}});
 }
 
@@ -379,9 +422,14 @@ void Start(uint32_t rate, uint32_t frames) {
         Resume(*g_stream, rate);
     else
         Begin(rate, true);
-    double lookahead_us = (SpeakerMixer::kHalfWidth + g_stream->rs.Lookahead()) * kUsPerSample;
-    g_lead_us = uint64_t{frames} * 1000000u / rate + static_cast<uint64_t>(lookahead_us) + kStampLagUs +
-                kCallbackJitterUs;
+    Stream& s = *g_stream;
+    s.starting = true;
+    s.last_callback = 0;
+    s.period_us = uint64_t{frames} * 1000000u / rate;
+    // Only a sound that waits for this output may delay it.
+    s.first_sound = Sounding() ? g_sound_from : UINT64_MAX;
+    s.lookahead_us = static_cast<uint64_t>((SpeakerMixer::kHalfWidth + s.rs.Lookahead()) * kUsPerSample);
+    g_lead_us = uint64_t{frames} * 1000000u / rate + s.lookahead_us + kStampLagUs + kCallbackJitterUs;
 }
 
 void StartOffline(uint32_t rate, uint64_t t0) {
@@ -422,6 +470,10 @@ void Pull(int16_t* out, size_t frames, uint64_t now) {
     }
     Stream* s = g_running.load(std::memory_order_acquire) ? g_stream.get() : nullptr;
     if (!s) {
+        std::fill(out, out + 2 * frames, int16_t{0});
+        return;
+    }
+    if (s->live && Starting(*s, now)) {
         std::fill(out, out + 2 * frames, int16_t{0});
         return;
     }

@@ -2,9 +2,13 @@
 // first sound), at whatever rate and buffer the device grants, and fed from
 // the audio path's pull API on SDL's audio thread. Closing takes SDL some
 // 20 ms, so the callback is stopped at once and the device closed on a thread
-// of its own. A device that failed takes the audio subsystem with it: the
-// sound server it was connected to may come back, and only a fresh start of
-// the subsystem connects to it again. Without a device the game is silent.
+// of its own. Starting SDL's audio subsystem (connecting to the sound server)
+// takes some 20 ms, so it is started ahead, on a thread of its own, once the
+// first picture is up: the first sound's open then takes only the device's
+// 2 ms, well inside the audio path's lead. A device that failed takes the
+// subsystem with it: the sound server it was connected to may come back, and
+// only a fresh start of the subsystem connects to it again. Without a device
+// the game is silent.
 #include "platform/backends/sdl/audio_sdl.h"
 
 #include <SDL.h>
@@ -26,7 +30,7 @@ constexpr Uint16 kWantFrames = 512;
 
 SDL_AudioDeviceID g_device = 0;
 bool g_subsystem = false;  // the audio subsystem is started
-std::thread g_closer;      // closes the device last stopped
+std::thread g_closer;      // closes the device last stopped, or starts the subsystem ahead
 
 // Sound libraries (ALSA above all) write their complaints to stderr when a
 // machine has no sound card. Without a device the game must simply run
@@ -57,10 +61,8 @@ void SDLCALL Callback(void*, Uint8* stream, int len) {
                 SteadyUs());
 }
 
-}  // namespace
-
-// Waits for the device last stopped to be closed: SDL opens and closes
-// devices one at a time.
+// Waits for the device last stopped to be closed, or the subsystem to be
+// started ahead: SDL does one of these at a time.
 void JoinCloser() {
     if (g_closer.joinable()) g_closer.join();
 }
@@ -69,6 +71,16 @@ bool StartSubsystem() {
     if (g_subsystem) return true;
     g_subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     return g_subsystem;
+}
+
+}  // namespace
+
+void PrepareAudio() {
+    if (g_closer.joinable() || g_subsystem) return;
+    g_closer = std::thread([] {
+        QuietStderr quiet;
+        StartSubsystem();
+    });
 }
 
 bool OpenAudio() {

@@ -3,6 +3,9 @@
 
 namespace plat::sdl {
 
+// Starts SDL's audio subsystem on a thread of its own, so that OpenAudio
+// later takes only the device's own time.
+void PrepareAudio();
 // Opens the audio device; false when there is none, and the program runs silent.
 bool OpenAudio();
 // Stops the callback at once and closes the device on a thread of its own.

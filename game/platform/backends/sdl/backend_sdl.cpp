@@ -236,6 +236,9 @@ void SdlBackend::Present(const Frame& frame) {
     FrameToArgb(frame, argb_.data(), kWidth);
     if (!window_) return;
     Repaint(false);
+    // The sound's library is readied once the first picture is up, off the
+    // way to it.
+    if (!presented_) PrepareAudio();
     presented_ = true;
 }
 

@@ -35,7 +35,8 @@ bool TestBackend::OpenAudio() {
     ++audio_opens_;
     if (opt_.audio_frames) {
         plat::audio::Start(kAudioRate, opt_.audio_frames);
-        audio_next_ = now_ + opt_.audio_start_delay;
+        audio_next_ = now_;
+        audio_stall_ = opt_.audio_start_delay;
     }
     return true;
 }
@@ -47,7 +48,9 @@ void TestBackend::PullAudio(uint64_t t) {
         plat::audio::Pull(buf.data(), opt_.audio_frames, audio_next_);
         callbacks_.emplace_back(audio_next_, audio_.size());
         for (uint32_t i = 0; i < opt_.audio_frames; ++i) audio_.push_back(buf[2 * i]);
-        audio_next_ += uint64_t{opt_.audio_frames} * 1000000 / kAudioRate;
+        uint64_t period = uint64_t{opt_.audio_frames} * 1000000 / kAudioRate;
+        audio_next_ += std::max(period, audio_stall_);
+        audio_stall_ = 0;
     }
 }
 

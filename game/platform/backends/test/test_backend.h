@@ -28,7 +28,8 @@ struct Options {
     // the virtual clock runs (0: the output is only marked open or closed).
     bool audio_device = true;
     uint32_t audio_frames = 0;
-    // Time from an open to the device's first callback.
+    // Time from an open to the device's second callback, the first coming
+    // at once: a sound server that holds a new stream (at least a period).
     uint64_t audio_start_delay = 0;
 };
 
@@ -73,7 +74,8 @@ public:
     // with the index of its first sample.
     std::vector<int16_t> audio_;
     std::vector<std::pair<uint64_t, size_t>> callbacks_;
-    uint64_t audio_next_ = 0;  // time of the next callback
+    uint64_t audio_next_ = 0;   // time of the next callback
+    uint64_t audio_stall_ = 0;  // before the second callback of an open
     // Host time at which sample `i` of audio_ was handed to the device.
     double SampleTime(size_t i) const;
     std::string out_;
