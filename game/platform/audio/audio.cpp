@@ -366,9 +366,6 @@ void Begin(uint32_t rate, bool live) {
     g_running.store(true, std::memory_order_release);
 }
 
-// The device rate of a held stream until a device tells its own.
-constexpr uint32_t kHeldRate = 48000;
-
 // A stream that no device pulled for a while goes on where it stopped: its
 // time is locked afresh at the next callback, so that the changes queued
 // meanwhile sound at their own samples.
@@ -414,14 +411,24 @@ void Reset() {
 }
 
 void Hold() {
-    if (!g_stream) Begin(kHeldRate, false);
+    Stop();
+    g_running.store(true, std::memory_order_release);
+}
+
+void Prepare(uint32_t rate) {
+    SpeakerMixer mixer(0);
+    Resampler rs(rate);
 }
 
 void Start(uint32_t rate, uint32_t frames) {
-    if (g_stream && !g_shadow.lost)
+    if (g_running.load(std::memory_order_relaxed) && !g_shadow.lost) {
+        // The stream made at the first Start begins at power-on: the queue
+        // holds every change since.
+        if (!g_stream) g_stream = std::make_unique<Stream>(rate);
         Resume(*g_stream, rate);
-    else
+    } else {
         Begin(rate, true);
+    }
     Stream& s = *g_stream;
     s.starting = true;
     s.last_callback = 0;

@@ -25,10 +25,13 @@ void Reset();
 
 // --- For a back end (the game's thread) -------------------------------------
 
-// Readies a stream that no device pulls yet, at power-on: from then on every
-// change waits on the queue, so that an output started later plays each one
-// at its own sample.
+// Power-on of the output: from then on every change waits on the queue, so
+// that an output started later plays each one at its own sample. The stream
+// itself is made at the first Start.
 void Hold();
+// Builds, on any thread, the tables a stream for a device at `rate` uses, so
+// that the first Start does not wait for them.
+void Prepare(uint32_t rate);
 // Readies output at `rate` hz in callbacks of `frames` frames, before the
 // device starts calling Pull. A held stream, or one whose device was closed,
 // goes on with its state and the changes queued meanwhile, its time locked

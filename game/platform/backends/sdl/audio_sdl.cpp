@@ -4,8 +4,8 @@
 // 20 ms, so the callback is stopped at once and the device closed on a thread
 // of its own. Starting SDL's audio subsystem (connecting to the sound server)
 // takes some 20 ms, so it is started ahead, on a thread of its own, once the
-// first picture is up: the first sound's open then takes only the device's
-// 2 ms, well inside the audio path's lead. A device that failed takes the
+// first picture is up, with the audio path's tables: the first sound's open
+// then takes only the device's 2 ms, well inside the audio path's lead. A device that failed takes the
 // subsystem with it: the sound server it was connected to may come back, and
 // only a fresh start of the subsystem connects to it again. Without a device
 // the game is silent.
@@ -78,6 +78,7 @@ bool StartSubsystem() {
 void PrepareAudio() {
     if (g_closer.joinable() || g_subsystem) return;
     g_closer = std::thread([] {
+        audio::Prepare(kWantRate);
         QuietStderr quiet;
         StartSubsystem();
     });
