@@ -3,7 +3,8 @@
 // API as the device hands it back. The hub opens the device at the first
 // sound and closes it at rest; the feeder stops at once, and the device's
 // reset and close, which can take tens of milliseconds, run on a thread of
-// their own. A buffer the device refuses marks it lost.
+// their own, as does the first making of the audio path's tables. A buffer
+// the device refuses marks it lost.
 #include "platform/backends/win32/audio_win32.h"
 
 #include <windows.h>
@@ -30,8 +31,9 @@ struct Device {
     HWAVEOUT out = nullptr;
     HANDLE done = nullptr;  // signalled by the device whenever a buffer is played
     HANDLE thread = nullptr;
-    HANDLE closer = nullptr;  // closes the device last stopped
+    HANDLE closer = nullptr;  // closes the device last stopped, or builds the tables ahead
     bool running = false;     // opened and fed
+    bool prepared = false;    // the tables were asked for
     std::atomic<bool> stop{false};
     std::atomic<bool> lost{false};
     WAVEHDR headers[kBuffers] = {};
@@ -67,6 +69,11 @@ void JoinCloser() {
     g_wave.closer = nullptr;
 }
 
+DWORD WINAPI Prepare(void*) {
+    audio::Prepare(kRate);
+    return 0;
+}
+
 DWORD WINAPI CloseDevice(void*) {
     waveOutReset(g_wave.out);
     for (WAVEHDR& h : g_wave.headers) waveOutUnprepareHeader(g_wave.out, &h, sizeof h);
@@ -78,6 +85,12 @@ DWORD WINAPI CloseDevice(void*) {
 }
 
 }  // namespace
+
+void PrepareAudio() {
+    if (g_wave.prepared || g_wave.closer) return;  // a device came first
+    g_wave.prepared = true;
+    g_wave.closer = CreateThread(nullptr, 0, Prepare, nullptr, 0, nullptr);
+}
 
 bool OpenAudio() {
     if (g_wave.running) return true;

@@ -3,6 +3,9 @@
 
 namespace plat::win32 {
 
+// Builds the audio path's tables on a thread of its own, once, so that the
+// first OpenAudio does not wait for them.
+void PrepareAudio();
 // Opens the wave output device and starts feeding it; false when there is
 // none, and the program runs silent.
 bool OpenAudio();

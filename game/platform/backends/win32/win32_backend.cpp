@@ -145,6 +145,8 @@ void Win32Backend::Present(const Frame& frame) {
     HDC dc = GetDC(hwnd_);
     Paint(dc);
     ReleaseDC(hwnd_, dc);
+    // The sound's tables are made once the first picture is up, off the way to it.
+    win32::PrepareAudio();
 }
 
 void Win32Backend::Paint(HDC dc) {
