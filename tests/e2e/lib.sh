@@ -78,6 +78,9 @@
 #                               total reaches MAX %
 #   faults_shot_heard RAW       the shot's ten tones in recording RAW, at their spacing
 #                               and length (tones.py); prints its figures
+#   faults_record_shot X Y RAW WHAT   records the sink (record.py) into RAW while a shot
+#                               at aim point (X, Y) is fired and ends; fails unless it is
+#                               heard (WHAT names it); RAW.loud holds its first sound's time
 #   faults_blocks_exact         true when the picture is the surface in whole SCALE blocks
 #   faults_audio                no device, or a PulseAudio sink when FAULTS_AUDIO=pulse
 #   faults_screen_is FILE BG TEXT Y   true when the background is BG and row Y on holds
@@ -92,6 +95,7 @@ E2E_XVFB_PID=""
 E2E_WM_PID=""
 E2E_PID=""
 E2E_PA_PID=""
+E2E_REC_PID=""
 E2E_RC=""
 E2E_CLICKED=0
 E2E_TMP=""
@@ -120,7 +124,8 @@ e2e_cleanup() {
   fi
   E2E_PID=""
   e2e_stop_x
-  e2e_stop_pids "$E2E_PA_PID"
+  e2e_stop_pids "$E2E_REC_PID" "$E2E_PA_PID"
+  E2E_REC_PID=""
   E2E_PA_PID=""
   if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP:-}" ]; then
     rm -rf "$E2E_TMP"
@@ -567,6 +572,20 @@ faults_cpu_under() {
 
 faults_shot_heard() {
   python3 "$(dirname "${BASH_SOURCE[0]}")/tones.py" "$1"
+}
+
+faults_record_shot() {
+  local x="$1" y="$2" raw="$3" what="$4"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/record.py" "$raw" &
+  E2E_REC_PID=$!
+  e2e_wait_file "$raw" 10 || e2e_fail "nothing recorded"
+  e2e_fire $((x - 19)) $((y - 19))
+  faults_wait_crater "$x" "$y" 40 || e2e_fail "the shot $what did not end"
+  sleep 1  # the last tone's release, played and recorded
+  e2e_stop_pids "$E2E_REC_PID"
+  E2E_REC_PID=""
+  [ -s "$raw.loud" ] || e2e_fail "the shot $what was not heard"
+  faults_shot_heard "$raw" || e2e_fail "the shot $what"
 }
 
 # "name ticks" for each thread of the process, from /proc/PID/task/*/stat.

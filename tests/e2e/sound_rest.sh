@@ -11,8 +11,6 @@ source "$(dirname "$0")/lib.sh"
 game="$1"
 e2e_need pulseaudio parec pactl python3
 FAULTS_AUDIO=pulse faults_begin 640x480
-REC_PID=""
-trap 'e2e_stop_pids "$REC_PID"; e2e_cleanup' EXIT
 
 faults_start "$game"
 sleep 1
@@ -35,18 +33,9 @@ e2e_expect "streams on the server at rest" "$(pactl list short sink-inputs | wc 
 sleep $((20 - ($(date +%s) - silent_from)))
 
 raw="$E2E_TMP/after_silence.raw"
-python3 "$(dirname "$0")/record.py" "$raw" &
-REC_PID=$!
-e2e_wait_file "$raw" 10 || e2e_fail "nothing recorded"
-bx=$ax by=230  # on the same side, away from the target and the first crater
-e2e_fire $((bx - 19)) $((by - 19))
-faults_wait_crater "$bx" "$by" 40 || e2e_fail "the shot after the silence did not end"
-sleep 1
-e2e_stop_pids "$REC_PID"
-REC_PID=""
-[ -s "$raw.loud" ] || e2e_fail "the shot after the silence was not heard"
+# On the same side, away from the target and the first crater.
+faults_record_shot "$ax" 230 "$raw" "after the silence"
 echo "figure: click to first sound after 20 s of silence: $((($(cat "$raw.loud") - E2E_CLICKED) / 1000000)) ms"
-faults_shot_heard "$raw" || e2e_fail "the shot after the silence"
 xdotool key Escape
 faults_expect_end Esc
 echo "PASS"

@@ -312,8 +312,6 @@ double OutputTimeUs(const Stream& s) {
     return (static_cast<double>(s.gen_time) - behind * static_cast<double>(s.dt)) / kFixedPerUs;
 }
 
-// Locks the stream's time to `now - lead`: at once on the first callback,
-// after a stall or while settling; otherwise by a slight change of pace.
 // While the device starts: true for a callback that is to play silence; at
 // the first one that comes at the device's pace, sets the run's delay.
 bool Starting(Stream& s, uint64_t now) {
@@ -331,6 +329,9 @@ bool Starting(Stream& s, uint64_t now) {
     return false;
 }
 
+// Locks the stream's time to `now - lead` (and the run's delay): at once on
+// the first callback, after a stall or while settling; otherwise by a slight
+// change of pace.
 void Lock(Stream& s, uint64_t now) {
     uint64_t target_host = now - g_lead_us - s.start_delay_us;
     if (!s.synced) {

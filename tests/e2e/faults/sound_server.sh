@@ -9,8 +9,6 @@ source "$(dirname "$0")/../lib.sh"
 game="$1"
 e2e_need pulseaudio parec pactl python3
 FAULTS_AUDIO=pulse faults_begin 640x480
-REC_PID=""
-trap 'e2e_stop_pids "$REC_PID"; e2e_cleanup' EXIT
 
 faults_start_play "$game"
 read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
@@ -24,18 +22,7 @@ faults_wait_crater "$ax" "$ay" 40 || e2e_fail "the shot did not end without its 
 kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended with its sound server"
 
 e2e_start_pulse || e2e_fail "PulseAudio did not start again: $(cat "$E2E_TMP/pulse.log")"
-raw="$E2E_TMP/after_return.raw"
-python3 "$(dirname "$0")/../record.py" "$raw" &
-REC_PID=$!
-e2e_wait_file "$raw" 10 || e2e_fail "nothing recorded"
-bx=$ax by=230
-e2e_fire $((bx - 19)) $((by - 19))
-faults_wait_crater "$bx" "$by" 40 || e2e_fail "the shot after the server's return did not end"
-sleep 1
-e2e_stop_pids "$REC_PID"
-REC_PID=""
-[ -s "$raw.loud" ] || e2e_fail "the shot after the server's return was not heard"
-faults_shot_heard "$raw" || e2e_fail "the shot after the server's return"
+faults_record_shot "$ax" 230 "$E2E_TMP/after_return.raw" "after the server's return"
 xdotool key Escape
 faults_expect_end Esc
 echo "PASS"

@@ -15,7 +15,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "platform/audio/audio.h"
 #include "platform/backends/sdl/steady_clock.h"
@@ -67,6 +69,14 @@ void JoinCloser() {
     if (g_closer.joinable()) g_closer.join();
 }
 
+// Runs `work` as the next closer; a program that returns from main waits for it.
+template <class Work>
+void StartCloser(Work work) {
+    static const bool joined_at_exit = std::atexit(JoinCloser) == 0;
+    (void)joined_at_exit;
+    g_closer = std::thread(std::move(work));
+}
+
 bool StartSubsystem() {
     if (g_subsystem) return true;
     g_subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -77,7 +87,7 @@ bool StartSubsystem() {
 
 void PrepareAudio() {
     if (g_closer.joinable() || g_subsystem) return;
-    g_closer = std::thread([] {
+    StartCloser([] {
         audio::Prepare(kWantRate);
         QuietStderr quiet;
         StartSubsystem();
@@ -115,7 +125,7 @@ void CloseAudio() {
     SDL_PauseAudioDevice(g_device, 1);
     bool lost = AudioLost();
     if (lost) g_subsystem = false;
-    g_closer = std::thread([device = g_device, lost] {
+    StartCloser([device = g_device, lost] {
         QuietStderr quiet;
         SDL_CloseAudioDevice(device);
         if (lost) SDL_QuitSubSystem(SDL_INIT_AUDIO);
