@@ -1,5 +1,6 @@
 // win32_backend.cpp - the Win32 back end: a window titled "Vantrel" (borderless
-// full screen, Alt+Enter to a window and back), the letterboxed blit of each
+// full screen or a window at a whole factor, as the settings ask; Alt+Enter
+// switches), the letterboxed blit of each
 // frame, the hidden and confined pointer, keys as set-1 scan codes, the steady
 // clock and the waits, and the waveOut sound.
 #include <windows.h>
@@ -7,6 +8,7 @@
 #include <mmsystem.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +33,7 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
 class Win32Backend final : public Backend {
 public:
-    Win32Backend();
+    explicit Win32Backend(const HostSettings& settings);
     uint64_t Now() override { return SteadyUs(); }
     void Pump() override { Dispatch(); }
     void WaitEvent(uint64_t deadline) override;
@@ -60,6 +62,7 @@ private:
     void Confine();
     void Paint(HDC dc);
 
+    const HostSettings settings_;
     HWND hwnd_ = nullptr;
     bool full_screen_ = true;
     bool active_ = false;
@@ -73,7 +76,8 @@ private:
     BITMAPINFO bmi_ = {};
 };
 
-Win32Backend::Win32Backend() : argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
+Win32Backend::Win32Backend(const HostSettings& settings)
+    : settings_(settings), argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
     // Waits are in whole milliseconds: ask for a timer that keeps to them.
     timeBeginPeriod(1);
     // The picture is scaled here; Windows must not scale the window again.
@@ -125,7 +129,7 @@ bool Win32Backend::OpenScreen() {
     hwnd_ = CreateWindowExA(0, kClassName, kTitle, kFullStyle, 0, 0, kWidth, kHeight, nullptr, nullptr,
                             instance, this);
     if (!hwnd_) return false;
-    SetFullScreen(true);
+    SetFullScreen(!settings_.window);
     Pump();
     return true;
 }
@@ -179,18 +183,23 @@ uint32_t Win32Backend::TimeOfDay() {
     return ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 100u + t.wMilliseconds / 10u;
 }
 
-void Win32Backend::WriteOut(std::string_view text) {
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+// Writes to standard output or standard error; false when the program has
+// neither, nor a console it was started from to borrow.
+bool WriteStd(DWORD which, std::string_view text) {
+    HANDLE out = GetStdHandle(which);
     if (!out || out == INVALID_HANDLE_VALUE) {
         // A windowed program has no console of its own: borrow the one it was started from.
-        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-        out = GetStdHandle(STD_OUTPUT_HANDLE);
-        if (!out || out == INVALID_HANDLE_VALUE) return;
+        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+        out = GetStdHandle(which);
+        if (!out || out == INVALID_HANDLE_VALUE) return false;
     }
     DWORD written = 0;
     WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     FlushFileBuffers(out);
+    return true;
 }
+
+void Win32Backend::WriteOut(std::string_view text) { WriteStd(STD_OUTPUT_HANDLE, text); }
 
 void Win32Backend::Exit(int code) {
     CloseScreen();
@@ -208,15 +217,12 @@ void Win32Backend::SetFullScreen(bool full) {
     if (full) {
         r = mi.rcMonitor;
     } else {
-        // The largest whole multiple of 640 x 480 that fits the work area, at least 1.
+        // A whole multiple of 640 x 480, frame and all within the work area.
         RECT work = mi.rcWork;
-        int scale = 1;
-        for (int s = 2;; ++s) {
-            RECT t = {0, 0, kWidth * s, kHeight * s};
-            AdjustWindowRect(&t, kWindowStyle, FALSE);
-            if (t.right - t.left > work.right - work.left || t.bottom - t.top > work.bottom - work.top) break;
-            scale = s;
-        }
+        RECT frame = {0, 0, 0, 0};
+        AdjustWindowRect(&frame, kWindowStyle, FALSE);
+        int scale = backends::WindowFactor(settings_.scale, work.right - work.left, work.bottom - work.top,
+                                           frame.right - frame.left, frame.bottom - frame.top);
         r = {0, 0, kWidth * scale, kHeight * scale};
         AdjustWindowRect(&r, kWindowStyle, FALSE);
         int w = r.right - r.left, h = r.bottom - r.top;
@@ -404,9 +410,16 @@ LRESULT Win32Backend::Handle(UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace plat {
 
-Backend& HostBackend() {
-    static win32::Win32Backend backend;
+Backend& HostBackend(const HostSettings& settings) {
+    static win32::Win32Backend backend(settings);
     return backend;
+}
+
+void HostMessage(std::string_view text, bool error) {
+    if (win32::WriteStd(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, text)) return;
+    // Started without a console (from Explorer or the launcher): the text in a box.
+    std::string box(text);
+    MessageBoxA(nullptr, box.c_str(), "Vantrel", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 }  // namespace plat
