@@ -39,7 +39,11 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kVersionLine = "Vantrel " VANTREL_VERSION "\n";
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) {
+    std::string q(1, '\'');
+    q.append(s).push_back('\'');
+    return q;
+}
 
 CommandLine Failed(const std::string& what) {
     CommandLine c;
