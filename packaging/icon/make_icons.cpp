@@ -79,7 +79,9 @@ Picture Icon(const Picture& p, int size) {
     const int grow = std::max(1, room / longest), shrink = (longest + room - 1) / room;
     const int w = shrink > 1 ? (p.width + shrink - 1) / shrink : p.width * grow;
     const int h = shrink > 1 ? (p.height + shrink - 1) / shrink : p.height * grow;
-    Picture out{size, size, std::vector<uint32_t>(static_cast<size_t>(size * size), 0xFF000000u | plat::kPalette[kField])};
+    Picture out{
+        size, size,
+        std::vector<uint32_t>(static_cast<size_t>(size * size), 0xFF000000u | plat::kPalette[kField])};
     const int left = (size - w) / 2, top = (size - h) / 2;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
