@@ -120,7 +120,7 @@ bool Win32Backend::OpenScreen() {
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));  // the program's icon resource
     wc.lpszClassName = kClassName;
     RegisterClassA(&wc);  // fails harmlessly when the class is there already
     hwnd_ = CreateWindowExA(0, kClassName, kTitle, kFullStyle, 0, 0, kWidth, kHeight, nullptr, nullptr,
