@@ -1,14 +1,13 @@
 // win32_backend.cpp - the Win32 back end: a window titled "Vantrel" (borderless
 // full screen or a window at a whole factor, as the settings ask; Alt+Enter
-// switches), the letterboxed blit of each
-// frame, the hidden and confined pointer, keys as set-1 scan codes, the steady
-// clock and the waits, and the waveOut sound.
+// switches), the letterboxed blit of each frame, the hidden and confined
+// pointer, keys as set-1 scan codes, the steady clock and the waits, the
+// waveOut sound, and the command line's texts.
 #include <windows.h>
 
 #include <mmsystem.h>
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/backends/core/host.h"
 #include "platform/backends/core/set1.h"
 #include "platform/backends/win32/audio_win32.h"
+#include "platform/backends/win32/show_lines.h"
 #include "platform/backends/win32/steady_clock.h"
 #include "platform/hub/platform.h"
 
@@ -123,7 +123,7 @@ bool Win32Backend::OpenScreen() {
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));  // the program's icon resource
     wc.lpszClassName = kClassName;
     RegisterClassA(&wc);  // fails harmlessly when the class is there already
     hwnd_ = CreateWindowExA(0, kClassName, kTitle, kFullStyle, 0, 0, kWidth, kHeight, nullptr, nullptr,
@@ -183,23 +183,8 @@ uint32_t Win32Backend::TimeOfDay() {
     return ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 100u + t.wMilliseconds / 10u;
 }
 
-// Writes to standard output or standard error; false when the program has
-// neither, nor a console it was started from to borrow.
-bool WriteStd(DWORD which, std::string_view text) {
-    HANDLE out = GetStdHandle(which);
-    if (!out || out == INVALID_HANDLE_VALUE) {
-        // A windowed program has no console of its own: borrow the one it was started from.
-        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
-        out = GetStdHandle(which);
-        if (!out || out == INVALID_HANDLE_VALUE) return false;
-    }
-    DWORD written = 0;
-    WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    FlushFileBuffers(out);
-    return true;
-}
-
-void Win32Backend::WriteOut(std::string_view text) { WriteStd(STD_OUTPUT_HANDLE, text); }
+// Every line the game writes comes just before it ends with an error.
+void Win32Backend::WriteOut(std::string_view text) { ShowLines(text, true); }
 
 void Win32Backend::Exit(int code) {
     CloseScreen();
@@ -416,10 +401,7 @@ Backend& HostBackend(const HostSettings& settings) {
 }
 
 void HostMessage(std::string_view text, bool error) {
-    if (win32::WriteStd(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE, text)) return;
-    // Started without a console (from Explorer or the launcher): the text in a box.
-    std::string box(text);
-    MessageBoxA(nullptr, box.c_str(), "Vantrel", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+    win32::ShowLines(text, error, error ? win32::Stream::Error : win32::Stream::Output);
 }
 
 }  // namespace plat
