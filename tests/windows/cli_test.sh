@@ -3,7 +3,7 @@
 # --help on standard output, a mistake as one line on standard error with
 # exit code 2; started without a console, the mistake in a message box; and
 # --window opens a window at the largest whole factor that fits the screen.
-# PROGRAMS holds Vantrel.exe and the helper exit_code_of.exe.
+# PROGRAMS holds Vantrel.exe and the helper run_without_console.exe.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../e2e/lib.sh"
@@ -13,7 +13,7 @@ programs="$(cd "$1" && pwd)"
 wine_begin 1024x600
 dir="$E2E_TMP/game"
 mkdir -p "$dir"
-cp "$programs/Vantrel.exe" "$programs/exit_code_of.exe" "$dir/"
+cp "$programs/Vantrel.exe" "$programs/run_without_console.exe" "$dir/"
 cd "$dir" || exit 1
 out="$dir/out"
 
@@ -37,18 +37,17 @@ e2e_expect "mistake line" "$(tr -d '\r' <"$out.err")" \
   "vantrel: invalid argument '0' for '--scale' (a whole number from 1). Try 'vantrel --help' for more information."
 echo "ok: --version, --help and a mistake on the console"
 
-# Started by the shell, as from Explorer, the program has no console: the
-# line goes to a message box titled Vantrel, and the exit code is 2 once it
-# has been dismissed.
-"${WINE[@]}" start Vantrel.exe --foo >/dev/null 2>&1
-("${WINE[@]}" exit_code_of.exe Vantrel.exe >"$dir/exit_code" 2>/dev/null &)
-box="$(e2e_wait_window Vantrel 20)" || e2e_fail "no message box"
-read -r _ _ bw bh <<<"$(e2e_geometry "$box")"
-[ "$bw" -lt 640 ] && [ "$bh" -lt 480 ] || e2e_fail "not a message box: ${bw}x${bh}"
-xdotool key --window "$box" Return
+# Started as a desktop starts it, with no console, the program shows the
+# line in a message box titled Vantrel, and ends with exit code 2 once Return
+# has dismissed it.
+line="vantrel: unrecognized option '--foo'. Try 'vantrel --help' for more information."
+WINEDEBUG=trace+win "${WINE[@]}" run_without_console.exe Vantrel.exe --foo >box.code 2>box.trace &
+box="$(e2e_wait_window Vantrel 30)" || e2e_fail "no message box titled Vantrel"
+e2e_until 10 grep -qF "set_window_text L\"$line\"" box.trace || e2e_fail "the box does not hold the line"
+xdotool windowactivate --sync "$box" key Return
 wine_settle
-e2e_expect "exit code after the box" "$(head -n 1 "$dir/exit_code" | tr -d '\r')" 2
-echo "ok: without a console the mistake is shown in a box (${bw}x${bh})"
+e2e_expect "exit code after the box" "$(head -n 1 box.code | tr -d '\r')" 2
+echo "ok: without a console the mistake is shown in a box"
 
 # On a 1024 x 600 screen only 1x fits a framed window.
 ("${WINE[@]}" Vantrel.exe --window >"$out" 2>&1; echo "$?" >"$dir/window_rc") &
