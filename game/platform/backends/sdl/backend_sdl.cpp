@@ -1,7 +1,7 @@
 // backend_sdl.cpp - the SDL2 back end: a full-screen window (or a window at a
 // whole factor, as the settings ask) that shows the surface scaled and
-// letterboxed, host keys and pointer handed to the
-// platform, a steady clock, and the ways the process ends.
+// letterboxed, host keys and pointer handed to the platform, a steady clock,
+// the command line's texts, and the ways the process ends.
 #include <SDL.h>
 #include <time.h>
 
