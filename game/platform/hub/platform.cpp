@@ -6,15 +6,13 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/machine.h"
+#include "platform/devices/fm_chip.h"
 #include "platform/devices/keyboard.h"
 #include "platform/devices/mouse.h"
 #include "platform/devices/speaker.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/graph_layer.h"
 #include "platform/hub/runtime_hooks.h"
-#ifdef VANTREL_FM_CHIP
-#include "platform/devices/fm_chip.h"
-#endif
 
 namespace plat {
 namespace {
@@ -29,6 +27,7 @@ struct Hub {
     uint64_t input_seq = 0;
     uint64_t seen_input_seq = 0;
     int quiet_polls = 0;
+    bool fm_fitted = true;
 };
 Hub g_hub;
 
@@ -56,20 +55,21 @@ uint64_t NextWake(uint64_t limit) {
 
 }  // namespace
 
-void Start(Backend& backend) {
+void Start(Backend& backend, SoundOutput sound) {
     g_hub = Hub{};
     Attach(backend);
     kbd::Reset();
     speaker::Reset();
     audio::Reset();
     mouse::Reset();
-#ifdef VANTREL_FM_CHIP
     fm::Reset();
-#endif
+    g_hub.fm_fitted = sound != SoundOutput::Speaker;
     gfx::PowerOn();
     ResetRuntime();
-    backend.OpenAudio();
+    if (sound != SoundOutput::Off) backend.OpenAudio();
 }
+
+bool FmChipFitted() { return g_hub.fm_fitted; }
 
 void PresentIfChanged() {
     FoldChanges();

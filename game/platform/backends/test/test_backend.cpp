@@ -62,7 +62,7 @@ TestBackend& Fresh(Options options) {
     g_backend = std::make_unique<TestBackend>(options);
     g_ports.clear();
     SetPortListener(options.record_ports ? RecordPort : nullptr);
-    Start(*g_backend);
+    Start(*g_backend, options.sound);
     return *g_backend;
 }
 

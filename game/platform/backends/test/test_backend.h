@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/hub/platform.h"
 #include "platform/hub/port_trace.h"
 
 namespace plat::test {
@@ -22,6 +23,7 @@ struct Options {
     uint32_t time_of_day = 4242;                      // what Randomize seeds from
     uint64_t time_limit = 24ull * 3600 * 1000 * kMs;  // a run past this throws TimeLimit
     bool record_ports = true;
+    SoundOutput sound = SoundOutput::Fm;  // what plat::Start is given
 };
 
 // Thrown by Halt: the program ended with `code`.

@@ -13,8 +13,10 @@ namespace {
 
 class Win32LineHost final : public backends::LineHost {
 public:
+    explicit Win32LineHost(Stream stream)
+        : stream_(stream == Stream::Error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE) {}
     bool WriteStream(std::string_view text) override {
-        HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+        HANDLE out = GetStdHandle(stream_);
         if (!out || out == INVALID_HANDLE_VALUE) return false;
         DWORD written = 0;
         if (!WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) return false;
@@ -29,12 +31,15 @@ public:
                      (error ? MB_ICONERROR : MB_ICONINFORMATION);
         MessageBoxA(nullptr, std::string(text).c_str(), "Vantrel", style);
     }
+
+private:
+    DWORD stream_;
 };
 
 }  // namespace
 
-void ShowLines(std::string_view text, bool error) {
-    Win32LineHost host;
+void ShowLines(std::string_view text, bool error, Stream stream) {
+    Win32LineHost host(stream);
     backends::DeliverLines(host, text, error);
 }
 

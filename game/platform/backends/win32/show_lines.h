@@ -6,9 +6,12 @@
 
 namespace plat::win32 {
 
-// Writes the text (lines, each ending in '\n') to standard output or the
-// parent's console; with neither, shows it in a message box with an error or
-// an information icon and returns once the box has been dismissed.
-void ShowLines(std::string_view text, bool error);
+enum class Stream { Output, Error };
+
+// Writes the text (lines, each ending in '\n') to standard output (or
+// standard error) or the parent's console; with neither, shows it in a
+// message box with an error or an information icon and returns once the box
+// has been dismissed.
+void ShowLines(std::string_view text, bool error, Stream stream = Stream::Output);
 
 }  // namespace plat::win32

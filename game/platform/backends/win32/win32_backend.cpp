@@ -1,7 +1,8 @@
 // win32_backend.cpp - the Win32 back end: a window titled "Vantrel" (borderless
-// full screen, Alt+Enter to a window and back), the letterboxed blit of each
-// frame, the hidden and confined pointer, keys as set-1 scan codes, the steady
-// clock and the waits, and the waveOut sound.
+// full screen or a window at a whole factor, as the settings ask; Alt+Enter
+// switches), the letterboxed blit of each frame, the hidden and confined
+// pointer, keys as set-1 scan codes, the steady clock and the waits, the
+// waveOut sound, and the command line's texts.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -32,7 +33,7 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
 class Win32Backend final : public Backend {
 public:
-    Win32Backend();
+    explicit Win32Backend(const HostSettings& settings);
     uint64_t Now() override { return SteadyUs(); }
     void Pump() override { Dispatch(); }
     void WaitEvent(uint64_t deadline) override;
@@ -61,6 +62,7 @@ private:
     void Confine();
     void Paint(HDC dc);
 
+    const HostSettings settings_;
     HWND hwnd_ = nullptr;
     bool full_screen_ = true;
     bool active_ = false;
@@ -74,7 +76,8 @@ private:
     BITMAPINFO bmi_ = {};
 };
 
-Win32Backend::Win32Backend() : argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
+Win32Backend::Win32Backend(const HostSettings& settings)
+    : settings_(settings), argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
     // Waits are in whole milliseconds: ask for a timer that keeps to them.
     timeBeginPeriod(1);
     // The picture is scaled here; Windows must not scale the window again.
@@ -126,7 +129,7 @@ bool Win32Backend::OpenScreen() {
     hwnd_ = CreateWindowExA(0, kClassName, kTitle, kFullStyle, 0, 0, kWidth, kHeight, nullptr, nullptr,
                             instance, this);
     if (!hwnd_) return false;
-    SetFullScreen(true);
+    SetFullScreen(!settings_.window);
     Pump();
     return true;
 }
@@ -199,15 +202,12 @@ void Win32Backend::SetFullScreen(bool full) {
     if (full) {
         r = mi.rcMonitor;
     } else {
-        // The largest whole multiple of 640 x 480 that fits the work area, at least 1.
+        // A whole multiple of 640 x 480, frame and all within the work area.
         RECT work = mi.rcWork;
-        int scale = 1;
-        for (int s = 2;; ++s) {
-            RECT t = {0, 0, kWidth * s, kHeight * s};
-            AdjustWindowRect(&t, kWindowStyle, FALSE);
-            if (t.right - t.left > work.right - work.left || t.bottom - t.top > work.bottom - work.top) break;
-            scale = s;
-        }
+        RECT frame = {0, 0, 0, 0};
+        AdjustWindowRect(&frame, kWindowStyle, FALSE);
+        int scale = backends::WindowFactor(settings_.scale, work.right - work.left, work.bottom - work.top,
+                                           frame.right - frame.left, frame.bottom - frame.top);
         r = {0, 0, kWidth * scale, kHeight * scale};
         AdjustWindowRect(&r, kWindowStyle, FALSE);
         int w = r.right - r.left, h = r.bottom - r.top;
@@ -395,9 +395,13 @@ LRESULT Win32Backend::Handle(UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace plat {
 
-Backend& HostBackend() {
-    static win32::Win32Backend backend;
+Backend& HostBackend(const HostSettings& settings) {
+    static win32::Win32Backend backend(settings);
     return backend;
+}
+
+void HostMessage(std::string_view text, bool error) {
+    win32::ShowLines(text, error, error ? win32::Stream::Error : win32::Stream::Output);
 }
 
 }  // namespace plat
