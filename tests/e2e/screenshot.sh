@@ -11,14 +11,7 @@ source "$here/lib.sh"
 game="$1"
 golden="$here/../golden/screens/title.png"
 [ -s "$golden" ] || e2e_fail "no golden file $golden"
-e2e_begin
-faults_audio
-# The window manager's own settings, less its Print bindings: a desktop that
-# takes the key for a screenshot tool of its own leaves the game none.
-mkdir -p "$E2E_TMP/config/openbox"
-perl -0pe 's#<keybind key="(A-)?Print">.*?</keybind>##gs' /etc/xdg/openbox/rc.xml \
-  >"$E2E_TMP/config/openbox/rc.xml"
-e2e_start_x 640x480
+faults_begin 640x480
 
 # A home of its own, whose user-dirs file names a pictures folder with a blank.
 home="$E2E_TMP/home"

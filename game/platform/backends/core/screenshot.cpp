@@ -125,12 +125,12 @@ void SaveAll() {
 }  // namespace
 
 std::string ShotName(const std::tm& when, int n) {
-    char name[64];
-    int len = std::snprintf(name, sizeof name, "vantrel-%04d-%02d-%02d-%02d%02d%02d", when.tm_year + 1900,
-                            when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
-    std::string s(name, static_cast<size_t>(len));
-    if (n > 1) s += "-" + std::to_string(n);
-    return s + ".png";
+    char count[16] = "";
+    if (n > 1) std::snprintf(count, sizeof count, "-%d", n);
+    char name[80];
+    std::snprintf(name, sizeof name, "vantrel-%04d-%02d-%02d-%02d%02d%02d%s.png", when.tm_year + 1900,
+                  when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec, count);
+    return name;
 }
 
 fs::path WriteNewFile(const fs::path& folder, const std::tm& when, const std::vector<uint8_t>& bytes,
