@@ -47,9 +47,5 @@ xdotool key space
 play_up() { e2e_shot "$1" && [ "$(e2e_pixel "$1" 630 28)" = "#555555" ]; }
 e2e_until 20 play_up "$E2E_TMP/play.png" || e2e_fail "a key did not start the game"
 echo "ok: a key still starts the game"
-xdotool keydown Escape
-e2e_until 20 sh -c "! xdotool search --name '^Vantrel\$'" || e2e_fail "Esc did not end the game"
-xdotool keyup Escape
-wine_settle
-e2e_expect "game exit code" "$(head -n 1 "$dir/exit_code" | tr -d "\r")" 0
+wine_esc_ends_game "$dir/exit_code"
 echo "PASS"
