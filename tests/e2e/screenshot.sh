@@ -40,10 +40,11 @@ file="$(shots)"
 echo "ok: $file equals $golden"
 [[ "$(basename "$file")" =~ ^vantrel-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.png$ ]] ||
   e2e_fail "unexpected name $(basename "$file")"
-echo "ok: one file, named by the time"
+echo "ok: named by the time"
 
 faults_holds 2 faults_title_shown || e2e_fail "Print Screen left the title"
 echo "ok: the title is still shown"
+e2e_expect "files after one Print Screen" "$(shots | wc -l)" 1
 xdotool key a
 faults_wait_steady 15 faults_play_shown || e2e_fail "no play screen after a key"
 echo "ok: a key still leaves the title"

@@ -43,6 +43,7 @@ echo "ok: $file equals $golden"
 sleep 1
 title_up "$E2E_TMP/after.png" || e2e_fail "Print Screen left the title"
 echo "ok: the title is still shown"
+e2e_expect "files after one Print Screen" "$(shots | wc -l)" 1
 xdotool key space
 play_up() { e2e_shot "$1" && [ "$(e2e_pixel "$1" 630 28)" = "#555555" ]; }
 e2e_until 20 play_up "$E2E_TMP/play.png" || e2e_fail "a key did not start the game"

@@ -97,9 +97,14 @@ bool Save(const Shot& shot, std::string& error) {
         return false;
     }
     // Only this thread converts time in the program, so the shared result of
-    // std::localtime is safe here.
-    const std::tm when = *std::localtime(&shot.when);
-    return !WriteNewFile(folder, when, EncodePng(shot.argb.data(), kWidth, kHeight), error).empty();
+    // std::localtime is safe here. Some C libraries have no local time for a
+    // clock that failed (-1).
+    const std::tm* when = std::localtime(&shot.when);
+    if (!when) {
+        error = "no local time to name the file by";
+        return false;
+    }
+    return !WriteNewFile(folder, *when, EncodePng(shot.argb.data(), kWidth, kHeight), error).empty();
 }
 
 void SaveAll() {
