@@ -18,6 +18,7 @@
 #include "platform/backends/core/screenshot.h"
 #include "platform/backends/core/set1.h"
 #include "platform/backends/win32/audio_win32.h"
+#include "platform/backends/win32/show_lines.h"
 #include "platform/backends/win32/steady_clock.h"
 #include "platform/hub/platform.h"
 
@@ -132,7 +133,7 @@ bool Win32Backend::OpenScreen() {
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));  // the program's icon resource
     wc.lpszClassName = kClassName;
     RegisterClassA(&wc);  // fails harmlessly when the class is there already
     hwnd_ = CreateWindowExA(0, kClassName, kTitle, kFullStyle, 0, 0, kWidth, kHeight, nullptr, nullptr,
@@ -192,18 +193,8 @@ uint32_t Win32Backend::TimeOfDay() {
     return ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 100u + t.wMilliseconds / 10u;
 }
 
-void Win32Backend::WriteOut(std::string_view text) {
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (!out || out == INVALID_HANDLE_VALUE) {
-        // A windowed program has no console of its own: borrow the one it was started from.
-        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-        out = GetStdHandle(STD_OUTPUT_HANDLE);
-        if (!out || out == INVALID_HANDLE_VALUE) return;
-    }
-    DWORD written = 0;
-    WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    FlushFileBuffers(out);
-}
+// Every line the game writes comes just before it ends with an error.
+void Win32Backend::WriteOut(std::string_view text) { ShowLines(text, true); }
 
 void Win32Backend::Exit(int code) {
     CloseScreen();
