@@ -15,8 +15,10 @@
 
 #include "platform/backends/core/fit.h"
 #include "platform/backends/core/host.h"
+#include "platform/backends/core/screenshot.h"
 #include "platform/backends/sdl/audio_sdl.h"
 #include "platform/backends/sdl/keymap.h"
+#include "platform/backends/sdl/pictures_xdg.h"
 #include "platform/backends/sdl/steady_clock.h"
 #include "platform/hub/platform.h"
 
@@ -70,6 +72,8 @@ private:
     bool Drain();
     void CheckSignals();
     void HandleKey(const SDL_KeyboardEvent& k);
+    // Saves the picture last presented into the user's pictures folder.
+    void SaveScreenshot();
     void Pointer(int wx, int wy);
     // Draws the kept picture into the window; `whole` also repaints the letterbox.
     void Repaint(bool whole);
@@ -323,9 +327,20 @@ void SdlBackend::WarpPointer(int x, int y) {
     SDL_WarpMouseInWindow(window_, p.x, p.y);
 }
 
+void SdlBackend::SaveScreenshot() {
+    backends::SaveShot(argb_.data(),
+                       [] { return XdgPicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME")); });
+}
+
 void SdlBackend::HandleKey(const SDL_KeyboardEvent& k) {
     bool down = k.type == SDL_KEYDOWN;
     SDL_Scancode sc = k.keysym.scancode;
+    // On a PC the BIOS's print-screen routine takes this key before the
+    // keyboard buffer: the game sees neither its press nor its release.
+    if (sc == SDL_SCANCODE_PRINTSCREEN) {
+        if (down && !k.repeat) SaveScreenshot();
+        return;
+    }
     if (sc == SDL_SCANCODE_RETURN) {
         if (down && !k.repeat && (k.keysym.mod & KMOD_ALT)) {
             swallow_enter_ = true;

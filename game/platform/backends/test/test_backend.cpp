@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/backends/core/screenshot.h"
 #include "platform/hub/platform.h"
 
 namespace plat::test {
@@ -106,6 +107,13 @@ void Click(uint64_t time, uint8_t bit, uint64_t hold) {
 }
 void CloseWindow(uint64_t time) {
     Schedule(time, true, [] { HostQuit(); });
+}
+void PrintScreen(uint64_t time, std::filesystem::path pictures) {
+    Schedule(time, true, [pictures = std::move(pictures)] {
+        std::vector<uint32_t> argb(static_cast<size_t>(kWidth) * kHeight);
+        FrameToArgb(Current().last_frame_, argb.data(), kWidth);
+        backends::SaveShot(argb.data(), [pictures] { return pictures; });
+    });
 }
 
 uint64_t Now() { return Current().now_; }

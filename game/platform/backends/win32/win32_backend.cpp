@@ -2,17 +2,21 @@
 // full screen or a window at a whole factor, as the settings ask; Alt+Enter
 // switches), the letterboxed blit of each frame, the hidden and confined
 // pointer, keys as set-1 scan codes, the steady clock and the waits, the
-// waveOut sound, and the command line's texts.
+// waveOut sound, the command line's texts, and Print Screen's screenshots in
+// the Pictures known folder.
 #include <windows.h>
 
 #include <mmsystem.h>
+#include <shlobj.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "platform/backends/core/fit.h"
 #include "platform/backends/core/host.h"
+#include "platform/backends/core/screenshot.h"
 #include "platform/backends/core/set1.h"
 #include "platform/backends/win32/audio_win32.h"
 #include "platform/backends/win32/show_lines.h"
@@ -30,6 +34,15 @@ constexpr char kClassName[] = "VantrelWindow";
 constexpr char kTitle[] = "Vantrel";
 constexpr DWORD kFullStyle = WS_POPUP;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+
+// The user's Pictures known folder; empty when the shell has none.
+std::filesystem::path PicturesFolder() {
+    PWSTR path = nullptr;
+    std::filesystem::path folder;
+    if (SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, &path) == S_OK) folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
 
 class Win32Backend final : public Backend {
 public:
@@ -273,7 +286,12 @@ void Win32Backend::Key(WPARAM vk, LPARAM lp) {
         return;
     }
     if (vk == VK_NUMLOCK) extended = false;  // Windows marks it extended; the keyboard sends 45h alone
-    if (vk == VK_SNAPSHOT) return;           // Windows reports only its release
+    if (vk == VK_SNAPSHOT) {
+        // Windows reports only its release. On a PC the BIOS's print-screen
+        // routine takes the key: the game never sees it.
+        if (up) backends::SaveShot(argb_.data(), PicturesFolder);
+        return;
+    }
     if (code == 0) code = static_cast<uint8_t>(MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_VSC) & 0x7F);
     if (code == 0) return;
     Send(static_cast<uint8_t>(code | (up ? 0x80 : 0)), extended);
