@@ -8,11 +8,9 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_dsp.h"
+#include "platform/audio/opl_core.h"
 #include "platform/backends/test/test_backend.h"
 #include "sound/fm_sound.h"
-#ifdef VANTREL_FM_CHIP
-#include "platform/audio/opl_core.h"
-#endif
 
 namespace {
 
@@ -38,8 +36,7 @@ void PathSecond(benchmark::State& state, uint16_t hz) {
     plat::audio::Stop();
 }
 
-// The whole path at 48 kHz: FM tone on the chip when it is built in (the
-// speaker's tone otherwise), plus mixing and conversion.
+// The whole path at 48 kHz: FM tone on the chip, plus mixing and conversion.
 void BM_AudioPathSecond(benchmark::State& state) { PathSecond(state, 440); }
 BENCHMARK(BM_AudioPathSecond)->Unit(benchmark::kMillisecond);
 
@@ -47,7 +44,6 @@ BENCHMARK(BM_AudioPathSecond)->Unit(benchmark::kMillisecond);
 void BM_AudioPathSecondAtRest(benchmark::State& state) { PathSecond(state, 0); }
 BENCHMARK(BM_AudioPathSecondAtRest)->Unit(benchmark::kMillisecond);
 
-#ifdef VANTREL_FM_CHIP
 // The synthesis core alone: 49716 samples.
 void BM_ChipCoreSecond(benchmark::State& state) {
     plat::audio::OplCore core;
@@ -61,7 +57,6 @@ void BM_ChipCoreSecond(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChipCoreSecond)->Unit(benchmark::kMillisecond);
-#endif
 
 // The speaker's band-limited square at 20223 hz (the shot's first step) and
 // the conversion to 48 kHz, without the chip.

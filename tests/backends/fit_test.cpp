@@ -1,5 +1,5 @@
 // fit_test.cpp - the host back ends' picture placement and pointer mapping
-// for window sizes.
+// for window sizes, and the factor a window opens at.
 #include "platform/backends/core/fit.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@ using plat::backends::Fit;
 using plat::backends::Layout;
 using plat::backends::Point;
 using plat::backends::SurfaceToWindow;
+using plat::backends::WindowFactor;
 using plat::backends::WindowToSurface;
 
 struct FitCase {
@@ -65,6 +66,25 @@ TEST(Fit, WarpLandsInTheMiddleOfTheBlock) {
     p = SurfaceToWindow(l, 0, 479);
     EXPECT_EQ(p.x, 321);
     EXPECT_EQ(p.y, 1438);
+}
+
+TEST(WindowFactor, AskedOrDefaultWhereItFitsElseTheLargestThatFitsAtLeastOne) {
+    struct Case {
+        int asked, usable_w, usable_h, frame_w, frame_h;
+        int want;
+    };
+    const Case cases[] = {
+        {0, 1920, 1080, 0, 0, 2},   {0, 3840, 2160, 0, 0, 2},   // the default, 2, even where 4 fits
+        {0, 1280, 960, 0, 0, 2},    {0, 1280, 960, 16, 39, 1},  // 2x exactly; not with a frame
+        {0, 1024, 768, 0, 0, 1},    {0, 640, 480, 0, 0, 1},     // only 1x fits
+        {0, 600, 400, 0, 0, 1},     {0, 0, 0, 16, 39, 1},       // not even 1x: still 1
+        {3, 3840, 2160, 16, 39, 3}, {4, 1920, 1080, 0, 0, 2},   // asked for, as far as it fits
+        {1, 3840, 2160, 0, 0, 1},   {2147483647, 2560, 1440, 0, 0, 3},
+        {5, 3216, 2439, 16, 39, 5}, {5, 3215, 2439, 16, 39, 4},  // the frame's width counts
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowFactor(c.asked, c.usable_w, c.usable_h, c.frame_w, c.frame_h), c.want)
+            << c.asked << " on " << c.usable_w << "x" << c.usable_h;
 }
 
 }  // namespace

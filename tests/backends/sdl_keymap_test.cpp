@@ -36,7 +36,9 @@ TEST(SdlKeymap, HostKeysGiveTheKeyboardsSet1Events) {
         {SDL_SCANCODE_RALT, true, false, {{0x38, true}}},
         {SDL_SCANCODE_LALT, true, false, {{0x38, false}}},
         {SDL_SCANCODE_PAUSE, true, true, {{0x46, true}}},
-        {SDL_SCANCODE_PRINTSCREEN, true, false, {{0x2A, true}, {0x37, true}}},
+        {SDL_SCANCODE_PRINTSCREEN, true, false, {}},
+        {SDL_SCANCODE_PRINTSCREEN, false, false, {}},
+        {SDL_SCANCODE_PRINTSCREEN, true, true, {}},
         {SDL_SCANCODE_F13, true, false, {}},
         {SDL_SCANCODE_AUDIOPLAY, true, false, {}},
     };

@@ -31,8 +31,6 @@ TEST(Set1, KeysWithSequencesOfTheirOwn) {
         {"Pause up", plat::backends::PauseKey(false, false), {}},
         {"Ctrl+Pause down (Break)", plat::backends::PauseKey(true, true), {{0x46, true}}},
         {"Ctrl+Pause up (Break)", plat::backends::PauseKey(false, true), {{0xC6, true}}},
-        {"Print Screen down", plat::backends::PrintScreenKey(true), {{0x2A, true}, {0x37, true}}},
-        {"Print Screen up", plat::backends::PrintScreenKey(false), {{0xB7, true}, {0xAA, true}}},
         {"A down", plat::backends::PlainKey(0x1E, false, true), {{0x1E, false}}},
         {"Up up", plat::backends::PlainKey(0x48, true, false), {{0xC8, true}}},
     };

@@ -189,12 +189,17 @@ e2e_wm_ready() {
 }
 
 # Starts openbox on DISPLAY, with a private configuration folder so that it
-# reads no user settings. On a loaded machine openbox can give up while the
-# fresh server is still slow to answer; it is then started again, up to three
-# times, and its own messages are shown if it never comes up.
+# reads no user settings: the system's own, less its Print bindings, so that
+# Print Screen reaches the program under test instead of a screenshot tool. On
+# a loaded machine openbox can give up while the fresh server is still slow to
+# answer; it is then started again, up to three times, and its own messages are
+# shown if it never comes up.
 e2e_start_wm() {
   local log="$E2E_TMP/openbox.log" try tries
   : >"$log"
+  mkdir -p "$E2E_TMP/config/openbox"
+  perl -0pe 's#<keybind key="(A-)?Print">.*?</keybind>##gs' /etc/xdg/openbox/rc.xml \
+    >"$E2E_TMP/config/openbox/rc.xml"
   for try in 1 2 3; do
     XDG_CONFIG_HOME="$E2E_TMP/config" openbox --sm-disable >>"$log" 2>&1 &
     E2E_WM_PID=$!

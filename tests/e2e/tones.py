@@ -1,11 +1,11 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """tones.py RAW - checks a recording (48 kHz s16le stereo, as parec makes it)
 for one shot's ten tones: their onsets 1500 ms apart within 5 ms and each
 tone's length, exactly 250 ms on the speaker or the chip's key-off with its
 release's first steps. Prints "figure:" lines; exits 1 on a fault.
 """
-#The tones : onsets where the level rises from silence, and each one's
-#key - off, where its level first falls 1 dB below its sustain.
+# The tones: onsets where the level rises from silence, and each one's
+# key-off, where its level first falls 1 dB below its sustain.
 import array, math, sys
 rate = 48000
 data = array.array("h")

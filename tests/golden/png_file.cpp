@@ -1,10 +1,16 @@
-// png_file.cpp - PNG writing and reading through libpng's simplified API,
-// which reports every failure in the image's message instead of jumping out.
+// png_file.cpp - PNG files written with the platform's encoder and read
+// through libpng's simplified API, which reports every failure in the image's
+// message instead of jumping out.
 #include "png_file.h"
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <fstream>
+
+#include "platform/backends/core/png_encode.h"
 
 namespace pngfile {
 namespace {
@@ -26,21 +32,12 @@ bool Write(const std::string& path, const uint32_t* pixels, int width, int heigh
             path + ": no picture to write (" + std::to_string(width) + " x " + std::to_string(height) + ")";
         return false;
     }
-    size_t n = size_t(width) * size_t(height);
-    std::vector<png_byte> rgb(n * 3);
-    for (size_t i = 0; i < n; ++i) {
-        rgb[3 * i] = static_cast<png_byte>(pixels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<png_byte>(pixels[i]);
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr))
-        return Fail(image, path, error);
-    return true;
+    std::vector<uint8_t> png = plat::backends::EncodePng(pixels, width, height);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (file.flush()) return true;
+    error = path + ": " + std::strerror(errno);
+    return false;
 }
 
 bool Read(const std::string& path, Picture& picture, std::string& error) {

@@ -1,4 +1,5 @@
-// png_file.h - PNG files of 8-bit RGB pictures, written and read with libpng.
+// png_file.h - PNG files of 8-bit RGB pictures: written with the platform's
+// encoder, read with libpng.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/core/surface.h"
@@ -40,6 +41,47 @@ TEST_F(PngFile, WritesAndReadsBackEveryPixel) {
     ASSERT_EQ(out.width, w);
     ASSERT_EQ(out.height, h);
     for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(out.pixels[i], 0xFF000000u | in[i]) << "pixel " << i;
+}
+
+// Pictures that take each way of the encoder: literals, runs longer than one
+// match, rows that repeat the row above, rows too wide for the row above to be
+// in reach, and noise with nothing to repeat.
+TEST_F(PngFile, PicturesOfEveryShapeReadBackAsWritten) {
+    uint32_t seed = 12345;
+    auto noise = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    struct Case {
+        const char* name;
+        int w, h;
+        std::function<uint32_t(int, int)> pixel;
+    };
+    const Case cases[] = {
+        {"one pixel", 1, 1, [](int, int) { return 0xFFAA5500u; }},
+        {"a long run", 1000, 2, [](int x, int) { return x < 997 ? 0xFF0000AAu : 0xFFFFFFFFu; }},
+        {"stripes", 640, 480, [](int x, int y) { return plat::kPalette[(x / 40 + y / 30) % 16]; }},
+        {"too wide to reach the row above", 11000, 3,
+         [](int x, int y) { return plat::kPalette[(x / 500 + y) % 16]; }},
+        {"noise", 300, 200, [&noise](int, int) { return noise() & 0xFFFFFFu; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> in(size_t(c.w) * size_t(c.h));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                in[size_t(y) * size_t(c.w) + size_t(x)] = 0xFF000000u | c.pixel(x, y);
+        std::string error;
+        const fs::path file = Scratch("shape.png");
+        ASSERT_TRUE(pngfile::Write(file, in.data(), c.w, c.h, error)) << error;
+        pngfile::Picture out;
+        ASSERT_TRUE(pngfile::Read(file, out, error)) << error;
+        ASSERT_EQ(out.width, c.w);
+        ASSERT_EQ(out.height, c.h);
+        EXPECT_TRUE(out.pixels == in);
+    }
 }
 
 TEST_F(PngFile, FailuresAreReportedWithTheFileName) {

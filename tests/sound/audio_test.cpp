@@ -16,9 +16,6 @@
 #include "platform/hub/platform.h"
 #include "signal.h"
 #include "sound/fm_sound.h"
-#ifdef VANTREL_FM_CHIP
-#include "platform/devices/fm_chip.h"
-#endif
 
 namespace {
 
@@ -28,21 +25,16 @@ constexpr uint64_t kMs = plat::test::kMs;
 size_t At(double us) { return static_cast<size_t>(std::max(0.0, std::round(us * kRate / 1e6))); }
 double Us(size_t i) { return static_cast<double>(i) * 1e6 / kRate; }
 
-// Powers the machine on with the chip answering or not, and runs FmInit.
-void PowerOn(bool chip) {
-    plat::test::Fresh();
+using plat::SoundOutput;
+
+// Powers the machine on with the chip fitted or not, and runs FmInit.
+void PowerOn(SoundOutput sound) {
+    plat::test::Fresh({.sound = sound});
     plat::audio::Reset();
     ResetGameState();
-#ifdef VANTREL_FM_CHIP
-    plat::fm::OverrideStatus(chip ? nullptr : std::function<uint8_t()>([] { return uint8_t{0xFF}; }));
-#else
-    (void)chip;  // the chip is left out of this build: nothing answers
-#endif
     FmInit();
-#ifdef VANTREL_FM_CHIP
-    plat::fm::OverrideStatus(nullptr);
-#endif
 }
+void PowerOn(bool chip) { PowerOn(chip ? SoundOutput::Fm : SoundOutput::Speaker); }
 
 // Renders the offline stream's first `until` microseconds.
 std::vector<double> RenderFor(uint64_t until) {
@@ -52,9 +44,10 @@ std::vector<double> RenderFor(uint64_t until) {
     return sig::Left(frames);
 }
 
-// The sound of one shot that misses, from the moment it is fired.
-std::vector<double> RenderShot(bool chip) {
-    PowerOn(chip);
+// Fires one shot that misses, on a machine powered on with `sound`; returns
+// the game time it took.
+uint64_t FireMiss(SoundOutput sound) {
+    PowerOn(sound);
     int16_t driver = Detect, mode = 0;
     InitGraph(driver, mode, "");
     AimX = 300;
@@ -65,11 +58,54 @@ std::vector<double> RenderShot(bool chip) {
     uint64_t t0 = plat::test::Now();
     plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
     FireLaser();
-    EXPECT_EQ(plat::test::Now() - t0, 15000 * kMs);
+    return plat::test::Now() - t0;
+}
+
+// The sound of one shot that misses, from the moment it is fired.
+std::vector<double> RenderShot(bool chip) {
+    EXPECT_EQ(FireMiss(chip ? SoundOutput::Fm : SoundOutput::Speaker), 15000 * kMs);
     return RenderFor(15500 * kMs);
 }
 
-#ifdef VANTREL_FM_CHIP
+// Each choice of sound: which device the shot's tones take, whether the host's
+// output is opened, and the same timing whatever is heard. Off is the chip's
+// path exactly, port access for port access, with no output to hear it on.
+TEST(SoundChoice, ShotTakesItsOutputAndTheSameTimeOnEachChoice) {
+    struct Case {
+        SoundOutput sound;
+        bool chip_keyed, speaker_on, output_open;
+    };
+    const Case cases[] = {{SoundOutput::Fm, true, false, true},
+                          {SoundOutput::Speaker, false, true, true},
+                          {SoundOutput::Off, true, false, false}};
+    std::vector<plat::PortAccess> fm_trace;
+    for (const Case& c : cases) {
+        const int sound = static_cast<int>(c.sound);
+        uint64_t took = FireMiss(c.sound);
+        plat::audio::Stop();
+        EXPECT_EQ(took, 15000 * kMs) << sound;
+        EXPECT_EQ(plat::test::Current().audio_open_, c.output_open) << sound;
+        bool keyed = false, speaker = false;
+        uint8_t index = 0;
+        for (const plat::PortAccess& a : plat::test::Ports()) {
+            if (!a.write) continue;
+            if (a.port == 0x388) index = a.value;
+            keyed |= a.port == 0x389 && index == 0xB8 && (a.value & 0x20);
+            speaker |= a.port == 0x61 && (a.value & 3) == 3;
+        }
+        EXPECT_EQ(keyed, c.chip_keyed) << sound;
+        EXPECT_EQ(speaker, c.speaker_on) << sound;
+        if (c.sound == SoundOutput::Fm) fm_trace = plat::test::Ports();
+        if (c.sound != SoundOutput::Off) continue;
+        ASSERT_EQ(plat::test::Ports().size(), fm_trace.size());
+        for (size_t i = 0; i < fm_trace.size(); ++i) {
+            const plat::PortAccess &a = plat::test::Ports()[i], &b = fm_trace[i];
+            ASSERT_TRUE(a.time == b.time && a.write == b.write && a.port == b.port && a.value == b.value)
+                << i;
+        }
+    }
+}
+
 TEST(AudioRender, ShotOnTheChipSoundsEachStepAtItsPitchAndTime) {
     std::vector<double> x = RenderShot(true);
     const double peak = sig::PeakAbs(x, 0, x.size());
@@ -178,7 +214,6 @@ TEST(AudioRender, ChipRestsOnceAToneHasFadedAndWakesForTheNext) {
         plat::audio::Stop();
     }
 }
-#endif
 
 TEST(AudioRender, ShotOnTheSpeakerIsExactInPitchOnsetAndLength) {
     std::vector<double> x = RenderShot(false);

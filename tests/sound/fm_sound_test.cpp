@@ -10,11 +10,9 @@
 
 #include "platform/audio/audio.h"
 #include "platform/backends/test/test_backend.h"
+#include "platform/devices/fm_chip.h"
 #include "platform/devices/speaker.h"
 #include "platform/hub/runtime.h"
-#ifdef VANTREL_FM_CHIP
-#include "platform/devices/fm_chip.h"
-#endif
 
 namespace {
 
@@ -69,11 +67,7 @@ protected:
         FmPresent = false;
         FmEnabled = false;
     }
-    void TearDown() override {
-#ifdef VANTREL_FM_CHIP
-        plat::fm::OverrideStatus(nullptr);
-#endif
-    }
+    void TearDown() override { plat::fm::OverrideStatus(nullptr); }
     static void Present() {
         FmPresent = true;
         FmEnabled = true;
@@ -159,7 +153,6 @@ TEST_F(FmSound, WriteUsesThePortsItIsGiven) {
 const RegWrites kDetectWrites = {{0x04, 0x60}, {0x04, 0x80}, {0x02, 0xFF},
                                  {0x04, 0x21}, {0x04, 0x60}, {0x04, 0x80}};
 
-#ifdef VANTREL_FM_CHIP
 TEST_F(FmSound, DetectDecidesOnTheTopThreeStatusBitsBeforeAndAfterTheWait) {
     struct Case {
         uint8_t before, after;
@@ -184,31 +177,33 @@ TEST_F(FmSound, DetectDecidesOnTheTopThreeStatusBitsBeforeAndAfterTheWait) {
     }
 }
 
-TEST_F(FmSound, DetectFindsTheModelledChip) {
-    EXPECT_TRUE(FmDetect(FmPorts));
-    EXPECT_EQ(Decode().writes, kDetectWrites);
-}
-#else
-TEST_F(FmSound, DetectFindsNothingWhenTheChipIsLeftOut) {
-    EXPECT_FALSE(FmDetect(FmPorts));
-    EXPECT_EQ(Decode().writes, kDetectWrites);
-}
-#endif
-
-TEST_F(FmSound, InitClearsTheChipOnlyWhenFound) {
-    FmInit();
-    Decoded d = Decode();
-    EXPECT_TRUE(FmEnabled);
-    EXPECT_TRUE(d.paced);
-    RegWrites detect(d.writes.begin(), d.writes.begin() + 6);
-    EXPECT_EQ(detect, kDetectWrites);
-#ifdef VANTREL_FM_CHIP
-    EXPECT_TRUE(FmPresent);
-    EXPECT_EQ(d.writes.size(), 6u + 246u);
-#else
-    EXPECT_FALSE(FmPresent);
-    EXPECT_EQ(d.writes.size(), 6u);
-#endif
+// The modelled chip is found unless the machine has none; without it, 388h
+// reads FFh like any port without a device. FmInit clears only a chip it found.
+TEST_F(FmSound, InitFindsAndClearsTheChipOfEachSoundChoice) {
+    struct Case {
+        plat::SoundOutput sound;
+        bool found;
+    };
+    const Case cases[] = {
+        {plat::SoundOutput::Fm, true}, {plat::SoundOutput::Speaker, false}, {plat::SoundOutput::Off, true}};
+    for (const Case& c : cases) {
+        plat::test::Fresh({.sound = c.sound});
+        FmPresent = false;
+        FmEnabled = false;
+        FmInit();
+        Decoded d = Decode();
+        const int sound = static_cast<int>(c.sound);
+        EXPECT_EQ(FmPresent, c.found) << sound;
+        EXPECT_TRUE(FmEnabled) << sound;
+        EXPECT_TRUE(d.paced) << sound;
+        ASSERT_GE(d.writes.size(), 6u) << sound;
+        EXPECT_EQ(RegWrites(d.writes.begin(), d.writes.begin() + 6), kDetectWrites) << sound;
+        EXPECT_EQ(d.writes.size(), c.found ? 6u + 246u : 6u) << sound;
+        bool reads_ff = true;
+        for (const auto& a : plat::test::Ports())
+            if (!a.write) reads_ff &= a.value == 0xFF;
+        EXPECT_EQ(reads_ff, !c.found) << sound;
+    }
 }
 
 TEST_F(FmSound, ReservedToneTouchesNothingOnEitherOutput) {

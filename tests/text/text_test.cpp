@@ -1,5 +1,5 @@
 // text_test.cpp - text on the graphics surface: font 0 cells, anchoring,
-// stroked font heights and sizes, extents, clipping and the screens' texts.
+// stroked font heights and sizes, extents, clipping and the game's texts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,18 +22,18 @@ void EnterGraphics() {
     ASSERT_EQ(GraphResult(), grOk);
 }
 
-// The box around every lit pixel; empty when nothing is lit.
+// The box around every lit pixel from column from_x on; empty when nothing is lit.
 struct Box {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     bool Empty() const { return left > right; }
     int Rows() const { return bottom - top + 1; }
 };
 
-Box LitBox() {
+Box LitBox(int from_x = 0) {
     Box b;
     const plat::Surface& s = plat::Screen();
     for (int y = 0; y < plat::kHeight; ++y)
-        for (int x = 0; x < plat::kWidth; ++x)
+        for (int x = from_x; x < plat::kWidth; ++x)
             if (s.pixels[y][x] != 0) {
                 b.left = std::min(b.left, x);
                 b.right = std::max(b.right, x);
@@ -256,23 +256,35 @@ TEST(Text, NeedsGraphicsMode) {
     EXPECT_EQ(plat::test::Output(), "BGI Error: Graphics not initialized (use InitGraph)\n");
 }
 
-// The texts of the title and prize screens fit on the screen where the game
-// puts them; the status line's cells lie on the bar.
-TEST(Text, ScreensTextsFit) {
-    struct Case {
-        int font, size, x, y;
-        const char* text;
-    };
-    const Case cases[] = {
-        {GothicFont, 9, 50, 130, "KORVATEN"},
-        {GothicFont, 9, 90, 230, " DUSKA"},
-        {SansSerifFont, 5, 100, 10, "Tralvenix presents"},
-        {SmallFont, 10, 1, 440, "      CONTROLS:  mouse"},
-        {GothicFont, 7, 0, 200, "THE PRIZE GAME !"},
-        {DefaultFont, 0, 470, 12, "Targets left: 20"},
-    };
+// Every text the game draws, in its font and size and where the game puts
+// it: the title, prize and game-over screens, and the status line with its
+// widest numbers, whose cells lie on the bar (rows 0 to 30).
+struct GameText {
+    int font, size, x, y;
+    const char* text;
+    int bottom_limit;  // the lowest row the text may reach
+};
+constexpr int kBarBottom = 30;
+constexpr int kLowestRow = ScreenHeight - 2;  // ends before the edge, not cut by it
+constexpr char kGameOverLine[] = "##################### GAME OVER #####################";
+constexpr GameText kGameTexts[] = {
+    {GothicFont, 9, 50, 130, "KORVATEN", kLowestRow},
+    {GothicFont, 9, 90, 230, " DUSKA", kLowestRow},
+    {SansSerifFont, 5, 100, 10, "Tralvenix presents", kLowestRow},
+    {SmallFont, 10, 1, 440, "      CONTROLS:  mouse", kLowestRow},
+    {GothicFont, 7, 0, 200, "THE PRIZE GAME !", kLowestRow},
+    {TriplexFont, 2, 0, 220, kGameOverLine, kLowestRow},
+    {DefaultFont, 0, 5, 12, "588", kBarBottom},
+    {DefaultFont, 0, 62, 12, "428", kBarBottom},
+    {DefaultFont, 0, 320, 12, "Lasers left: ", kBarBottom},
+    {DefaultFont, 0, 420, 12, "30", kBarBottom},
+    {DefaultFont, 0, 470, 12, "Targets left: ", kBarBottom},
+    {DefaultFont, 0, 590, 12, "20", kBarBottom},
+};
+
+TEST(Text, GameTextsFit) {
     EnterGraphics();
-    for (const Case& c : cases) {
+    for (const GameText& c : kGameTexts) {
         const Box b = Draw(c.font, c.size, c.x, c.y, c.text);
         ASSERT_FALSE(b.Empty()) << c.text;
         EXPECT_GT(b.top, 0) << c.text;  // dots of i and j may stand above the capitals' line
@@ -280,8 +292,20 @@ TEST(Text, ScreensTextsFit) {
         EXPECT_LE(c.x + TextWidth(c.text), ScreenWidth) << c.text;
         EXPECT_LE(c.y + TextHeight(c.text), ScreenHeight) << c.text;
         EXPECT_LT(b.right, ScreenWidth - 1) << c.text;  // ends before the edge, not cut by it
-        EXPECT_LT(b.bottom, ScreenHeight - 1) << c.text;
+        EXPECT_LE(b.bottom, c.bottom_limit) << c.text;
     }
+}
+
+// The game-over line is laid out from x = 0 with as many signs each side of
+// its words, so it spans the screen with the words in its middle.
+TEST(Text, GameOverWordsStandMidScreen) {
+    const std::string line = kGameOverLine;
+    const std::string signs = line.substr(0, line.find("GAME OVER"));
+    EnterGraphics();
+    const int signs_end = Draw(TriplexFont, 2, 0, 220, signs).right;
+    Draw(TriplexFont, 2, 0, 220, signs + "GAME OVER");
+    const Box words = LitBox(signs_end + 1);
+    EXPECT_NEAR((words.left + words.right) / 2.0, ScreenWidth / 2.0, 3) << words.left << ".." << words.right;
 }
 
 }  // namespace

@@ -96,12 +96,6 @@ e2e_until 10 heard || e2e_fail "shot: no sound recorded (peak $(peak "$rec"))"
 e2e_stop_pids "$rec_pid"
 echo "ok: shot heard (peak $(peak "$rec"))"
 
-# Esc ends the game: the window goes and the exit code is 0. Esc is read only
-# between shots, from the controller's port, so it is held down until the
-# shot has run its 15 seconds.
-xdotool keydown Escape
-e2e_until 40 sh -c "! xdotool search --name '^Vantrel\$'" || e2e_fail "Esc did not end the game"
-xdotool keyup Escape
-wine_settle
-e2e_expect "game exit code" "$(head -n 1 "$dir/exit_code" | tr -d "\r")" 0
+# Esc ends the game: the window goes and the exit code is 0.
+wine_esc_ends_game "$dir/exit_code"
 echo "game tests passed"

@@ -7,6 +7,8 @@
 #   "${WINE[@]}" PROGRAM   runs a Windows program under wine (an array, so that
 #                          it can follow timeout)
 #   wine_settle            waits until every program of the prefix has ended
+#   wine_esc_ends_game FILE  Esc held until the game's window goes, then
+#                          the exit code that exit_code_of.exe wrote to FILE must be 0
 #
 # WINEDEBUG=-all keeps wine's own diagnostics off standard error.
 
@@ -43,4 +45,14 @@ WINE=(setarch "$(uname -m)" -R wine)
 # the wine server ends only when the last of them has.
 wine_settle() {
   timeout "${1:-60}" wineserver -w || e2e_fail "programs of the wine prefix still running"
+}
+
+# Esc is read only between shots, from the controller's port, so it is held
+# down until the window goes (a shot under way runs its 15 seconds first).
+wine_esc_ends_game() {
+  xdotool keydown Escape
+  e2e_until 40 sh -c "! xdotool search --name '^Vantrel\$'" || e2e_fail "Esc did not end the game"
+  xdotool keyup Escape
+  wine_settle
+  e2e_expect "game exit code" "$(head -n 1 "$1" | tr -d "\r")" 0
 }

@@ -12,9 +12,7 @@
 #include <memory>
 
 #include "platform/audio/audio_dsp.h"
-#ifdef VANTREL_FM_CHIP
 #include "platform/audio/opl_core.h"
-#endif
 
 namespace plat::audio {
 namespace {
@@ -130,17 +128,14 @@ struct Stream {
     double error_avg = 0;
     SpeakerMixer mixer{kSpeakerAmplitude};
     Resampler rs;
-#ifdef VANTREL_FM_CHIP
     OplCore core;
     bool wse = false;         // register 1 bit 5: waveform select enable
     uint8_t wave[0x16] = {};  // E0h-F5h as written
     uint16_t keyed = 0;       // channels the core has keyed on
     uint16_t keyed_off_now = 0;
     uint32_t silent_run = 0;  // chip samples in a row at the silent floor
-#endif
 };
 
-#ifdef VANTREL_FM_CHIP
 // Once every channel is keyed off and the core has put out nothing but its
 // silent floor for this long, every release has ended and the core can rest
 // until the next register write: at rest the game then costs no synthesis.
@@ -152,7 +147,6 @@ constexpr uint32_t kChipRestSamples = 4096;
 // makes no sound; anything audible swings above 0 too.
 constexpr int kChipSilentFloor = -36;
 bool ChipSilent(int16_t out) { return out <= 0 && out >= kChipSilentFloor; }
-#endif
 
 EventQueue g_queue;
 Shadow g_shadow;
@@ -197,7 +191,6 @@ void Send(const Event& e) {
     g_stamped.store(true, std::memory_order_release);
 }
 
-#ifdef VANTREL_FM_CHIP
 // Hands one register write to the core as an OPL2 takes it; false when it
 // must wait for the next sample.
 bool ApplyFm(Stream& s, uint8_t reg, uint8_t v) {
@@ -241,11 +234,6 @@ void ResetChip(Stream& s) {
 }
 
 bool ChipResting(const Stream& s) { return s.keyed == 0 && s.silent_run >= kChipRestSamples; }
-#else
-bool ApplyFm(Stream&, uint8_t, uint8_t) { return true; }
-void ResetChip(Stream&) {}
-bool ChipResting(const Stream&) { return true; }
-#endif
 
 int64_t StreamTime(const Stream& s, uint64_t t) {
     // Stamps from long before the origin all count as due at once.
@@ -257,9 +245,7 @@ int64_t StreamTime(const Stream& s, uint64_t t) {
 // before the next sample's time, then the chip, then the mix.
 float GenerateOne(Stream& s) {
     int64_t next = s.gen_time + s.dt;
-#ifdef VANTREL_FM_CHIP
     s.keyed_off_now = 0;
-#endif
     while (const Event* e = g_queue.Front()) {
         int64_t et = StreamTime(s, e->t);
         if (et >= next) break;
@@ -276,13 +262,11 @@ float GenerateOne(Stream& s) {
         g_queue.Pop();
     }
     float chip = 0;
-#ifdef VANTREL_FM_CHIP
     if (!ChipResting(s)) {
         int16_t out = s.core.Generate();
         chip = out;
         s.silent_run = ChipSilent(out) ? s.silent_run + 1 : 0;
     }
-#endif
     s.gen_time = next;
     return s.mixer.Step(chip);
 }

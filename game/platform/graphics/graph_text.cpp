@@ -25,8 +25,11 @@ struct StrokeMetrics {
 // Indexed by font number. Gothic is drawn at four fifths of its width: the
 // Hershey blackletter is broad, and at this width the title screen's words
 // ("KORVATEN" in Gothic at size 9) fit on the screen as the game lays them out.
+// Triplex is drawn at 19/25 of its width: its one text, the game-over line of
+// 53 characters at size 2 from x = 0, then spans the 640-pixel screen with its
+// words in the middle and every sign in view.
 constexpr StrokeMetrics kStrokeMetrics[5] = {
-    {0, 0, 1, 1}, {24, 7, 1, 1}, {7, 2, 1, 1}, {25, 7, 1, 1}, {25, 7, 4, 5},
+    {0, 0, 1, 1}, {24, 7, 19, 25}, {7, 2, 1, 1}, {25, 7, 1, 1}, {25, 7, 4, 5},
 };
 
 // The size factors of text sizes 1 to 10 for the stroked fonts, as fractions.

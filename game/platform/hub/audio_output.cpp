@@ -26,6 +26,7 @@ constexpr uint64_t kRetryUs = 1000000;
 constexpr uint64_t kNever = UINT64_MAX;
 
 struct Output {
+    bool enabled = true;
     bool open = false;
     bool failed = false;  // the last try failed, or the open output was lost
     uint64_t tried = 0;   // host time of the last try
@@ -49,7 +50,10 @@ bool RestDue(uint64_t now) { return now >= audio::LastChange() + kRestUs; }
 
 }  // namespace
 
-void ResetOutput() { g_output = Output{}; }
+void ResetOutput(bool enabled) {
+    g_output = Output{};
+    g_output.enabled = enabled;
+}
 
 void KeepOutput() {
     uint64_t now = Now();
@@ -62,7 +66,7 @@ void KeepOutput() {
         }
         return;
     }
-    if (!audio::Sounding()) return;
+    if (!g_output.enabled || !audio::Sounding()) return;
     if (g_output.failed && now < g_output.tried + kRetryUs) return;
     g_output.tried = now;
     if (Host().OpenAudio()) {
@@ -79,7 +83,7 @@ uint64_t OutputWake() {
         uint64_t rest = audio::LastChange() + kRestUs;
         return std::max(rest, Now() + kFadeCheckUs);
     }
-    if (g_output.failed && audio::Sounding()) return g_output.tried + kRetryUs;
+    if (g_output.enabled && g_output.failed && audio::Sounding()) return g_output.tried + kRetryUs;
     return kNever;
 }
 

@@ -7,8 +7,9 @@
 
 namespace plat {
 
-// Power-on: no output open, none failed.
-void ResetOutput();
+// Power-on: no output open, none failed; with `enabled` false (the sound
+// off) the output is never opened.
+void ResetOutput(bool enabled);
 // Opens, closes or retries the output as the sound devices' state asks;
 // called by the hub whenever the game's thread is awake.
 void KeepOutput();

@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/machine.h"
+#include "platform/devices/fm_chip.h"
 #include "platform/devices/keyboard.h"
 #include "platform/devices/mouse.h"
 #include "platform/devices/speaker.h"
@@ -13,9 +14,6 @@
 #include "platform/graphics/graph_layer.h"
 #include "platform/hub/audio_output.h"
 #include "platform/hub/runtime_hooks.h"
-#ifdef VANTREL_FM_CHIP
-#include "platform/devices/fm_chip.h"
-#endif
 
 namespace plat {
 namespace {
@@ -30,6 +28,7 @@ struct Hub {
     uint64_t input_seq = 0;
     uint64_t seen_input_seq = 0;
     int quiet_polls = 0;
+    bool fm_fitted = true;
 };
 Hub g_hub;
 
@@ -59,21 +58,22 @@ uint64_t NextWake(uint64_t limit) {
 
 }  // namespace
 
-void Start(Backend& backend) {
+void Start(Backend& backend, SoundOutput sound) {
     g_hub = Hub{};
     Attach(backend);
     kbd::Reset();
     speaker::Reset();
     audio::Reset();
     mouse::Reset();
-#ifdef VANTREL_FM_CHIP
     fm::Reset();
-#endif
+    g_hub.fm_fitted = sound != SoundOutput::Speaker;
     gfx::PowerOn();
     ResetRuntime();
     audio::Hold();
-    ResetOutput();
+    ResetOutput(sound != SoundOutput::Off);
 }
+
+bool FmChipFitted() { return g_hub.fm_fitted; }
 
 void PresentIfChanged() {
     FoldChanges();

@@ -11,10 +11,21 @@ namespace plat {
 
 // --- Set-up -------------------------------------------------------------
 
+// What the machine has to sound with.
+enum class SoundOutput {
+    Fm,       // the FM chip answers at 388h/389h; the speaker is there too
+    Speaker,  // no chip: 388h/389h are empty ports, as on a PC without the card
+    Off,      // as Fm, but the audio output is never started: nothing is heard
+};
+
 // Makes `backend` the machine the platform runs on, readies the services
 // and devices as they are at power-on, and holds the audio stream that the
-// output, opened at the first sound, will play. Call before anything else.
-void Start(Backend& backend);
+// output, opened at the first sound unless `sound` is Off, will play. Call
+// before anything else.
+void Start(Backend& backend, SoundOutput sound = SoundOutput::Fm);
+// Whether the FM chip answers at 388h/389h; without it both are ports
+// without a device.
+bool FmChipFitted();
 
 // --- Time ---------------------------------------------------------------
 

@@ -2,13 +2,11 @@
 #include "platform/hub/ports.h"
 
 #include "platform/core/machine.h"
+#include "platform/devices/fm_chip.h"
 #include "platform/devices/keyboard.h"
 #include "platform/devices/speaker.h"
 #include "platform/hub/platform.h"
 #include "platform/hub/port_trace.h"
-#ifdef VANTREL_FM_CHIP
-#include "platform/devices/fm_chip.h"
-#endif
 
 namespace plat {
 namespace {
@@ -23,10 +21,10 @@ void PortOut(uint16_t port, uint8_t value) {
     case 0x42:
     case 0x43:
     case 0x61: plat::speaker::Out(port, value); break;
-#ifdef VANTREL_FM_CHIP
     case 0x388:
-    case 0x389: plat::fm::Out(port, value); break;
-#endif
+    case 0x389:
+        if (plat::FmChipFitted()) plat::fm::Out(port, value);
+        break;
     default: break;
     }
 }
@@ -42,10 +40,10 @@ uint8_t PortIn(uint16_t port) {
         break;
     case 0x42:
     case 0x61: value = plat::speaker::In(port); break;
-#ifdef VANTREL_FM_CHIP
     case 0x388:
-    case 0x389: value = plat::fm::In(port); break;
-#endif
+    case 0x389:
+        if (plat::FmChipFitted()) value = plat::fm::In(port);
+        break;
     default: break;
     }
     if (plat::g_listener) plat::g_listener({plat::Now(), false, port, value});

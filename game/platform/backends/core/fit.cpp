@@ -26,6 +26,11 @@ Layout Fit(int win_w, int win_h) {
     return l;
 }
 
+int WindowFactor(int asked, int usable_w, int usable_h, int frame_w, int frame_h) {
+    int fits = std::min((usable_w - frame_w) / kWidth, (usable_h - frame_h) / kHeight);
+    return std::max(1, std::min(asked > 0 ? asked : kWindowFactor, fits));
+}
+
 // The surface index under window offset `pos` along one axis, clamped.
 static int AxisToSurface(int pos, int origin, int size, int surface) {
     if (size <= 0) return 0;

@@ -1,6 +1,6 @@
 // fit.h - where the 640 x 480 picture sits in a window: its scale and
-// letterbox, and the exact mapping between window and surface pixels, the
-// same for every host back end.
+// letterbox, the exact mapping between window and surface pixels, and the
+// whole factor a window opens at, the same for every host back end.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,15 @@ struct Layout {
 // the largest whole factor that fits, or the largest 4:3 fit when even one
 // times does not. Empty for an empty window.
 Layout Fit(int win_w, int win_h);
+
+// The factor a window opens at when none is asked for.
+constexpr int kWindowFactor = 2;
+
+// The whole factor of a window on a desktop whose usable area is usable_w x
+// usable_h, of which the window's frame takes frame_w x frame_h: `asked`
+// (kWindowFactor when 0) where that fits, else the largest whole factor that
+// fits, and 1 when not even that does.
+int WindowFactor(int asked, int usable_w, int usable_h, int frame_w = 0, int frame_h = 0);
 
 // The surface column (or row) shown at offset `pos` of a picture `size`
 // pixels wide (or high), for a surface `surface` pixels wide (or high):

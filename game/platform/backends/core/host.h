@@ -1,12 +1,27 @@
 // host.h - the back end of the machine the program was built for (SDL2 on
-// Linux, Win32 on Windows); the program hands it to plat::Start.
+// Linux, Win32 on Windows), made with the user's settings; the program hands
+// it to plat::Start. Also the host's way to show a text before there is a
+// screen.
 #pragma once
+
+#include <string_view>
 
 #include "platform/core/backend.h"
 
 namespace plat {
 
-// The host back end, created on first use.
-Backend& HostBackend();
+// How the host shows the picture.
+struct HostSettings {
+    bool window = false;  // opens in a window instead of borderless full screen
+    int scale = 0;        // the window's whole factor; 0 for the default
+};
+
+// The host back end, made with `settings` on the first call.
+Backend& HostBackend(const HostSettings& settings = {});
+
+// Shows a text (lines, each ending in a line end) that the program gives
+// instead of running: on standard output, or on standard error when `error`;
+// with no console to write to, in a message box.
+void HostMessage(std::string_view text, bool error);
 
 }  // namespace plat

@@ -1,4 +1,4 @@
-// set1.cpp - the set-1 sequences of plain keys, Pause, Break and Print Screen.
+// set1.cpp - the set-1 sequences of plain keys, Pause and Break.
 #include "platform/backends/core/set1.h"
 
 namespace plat::backends {
@@ -16,18 +16,6 @@ RawKeys PauseKey(bool down, bool ctrl) {
     } else if (down) {
         static constexpr uint8_t kPause[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
         for (uint8_t b : kPause) r.Add(b, false);
-    }
-    return r;
-}
-
-RawKeys PrintScreenKey(bool down) {
-    RawKeys r;
-    if (down) {
-        r.Add(0x2A, true);
-        r.Add(0x37, true);
-    } else {
-        r.Add(0xB7, true);
-        r.Add(0xAA, true);
     }
     return r;
 }

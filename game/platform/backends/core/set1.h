@@ -1,5 +1,7 @@
 // set1.h - what a PC/AT keyboard sends in scan code set 1: one key's raw
 // events, and the keys whose sequences are not a plain make or break code.
+// Print Screen is not among them: the BIOS's print-screen routine takes it,
+// and the host back ends save a screenshot for it instead.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +26,5 @@ RawKeys PlainKey(uint8_t make, bool extended, bool down);
 // Pause sends its make and break at once going down, and nothing going up.
 // With Ctrl held it is Break instead (E0h 46h), as the keyboard itself does.
 RawKeys PauseKey(bool down, bool ctrl);
-// Print Screen: E0h 37h wrapped in a fake left Shift, which the BIOS ignores
-// after E0h.
-RawKeys PrintScreenKey(bool down);
 
 }  // namespace plat::backends

@@ -1,6 +1,7 @@
-// backend_sdl.cpp - the SDL2 back end: a full-screen window that shows the
-// surface scaled and letterboxed, host keys and pointer handed to the
-// platform, a steady clock, and the ways the process ends.
+// backend_sdl.cpp - the SDL2 back end: a full-screen window (or a window at a
+// whole factor, as the settings ask) that shows the surface scaled and
+// letterboxed, host keys and pointer handed to the platform, a steady clock,
+// the command line's texts, and the ways the process ends.
 #include <SDL.h>
 #include <time.h>
 
@@ -14,8 +15,10 @@
 
 #include "platform/backends/core/fit.h"
 #include "platform/backends/core/host.h"
+#include "platform/backends/core/screenshot.h"
 #include "platform/backends/sdl/audio_sdl.h"
 #include "platform/backends/sdl/keymap.h"
+#include "platform/backends/sdl/pictures_xdg.h"
 #include "platform/backends/sdl/steady_clock.h"
 #include "platform/hub/platform.h"
 
@@ -39,8 +42,6 @@ constexpr uint64_t kMaxSleepUs = 100000;
 // the deadline, which an event wait in whole milliseconds would overshoot.
 constexpr uint64_t kFineWaitUs = 2000;
 constexpr uint64_t kDefaultFrameUs = 16667;
-// The window opens at this factor when it fits on the desktop.
-constexpr int kWindowFactor = 2;
 
 void SleepUs(uint64_t us) {
     timespec ts{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
@@ -49,7 +50,7 @@ void SleepUs(uint64_t us) {
 
 class SdlBackend final : public Backend {
 public:
-    SdlBackend();
+    explicit SdlBackend(const HostSettings& settings);
     uint64_t Now() override { return SteadyUs(); }
     void Pump() override;
     void WaitEvent(uint64_t deadline) override;
@@ -72,6 +73,8 @@ private:
     bool Drain();
     void CheckSignals();
     void HandleKey(const SDL_KeyboardEvent& k);
+    // Saves the picture last presented into the user's pictures folder.
+    void SaveScreenshot();
     void Pointer(int wx, int wy);
     // Draws the kept picture into the window; `whole` also repaints the letterbox.
     void Repaint(bool whole);
@@ -81,6 +84,7 @@ private:
     void UpdateGrab();
     SDL_Point WindowedSize() const;
 
+    const HostSettings settings_;
     SDL_Window* window_ = nullptr;
     bool fullscreen_ = true;
     bool fullscreen_pending_ = false;  // full-screen state still to be asked for
@@ -95,7 +99,8 @@ private:
     std::vector<uint32_t> scratch_;  // scaled picture for windows not in XRGB8888
 };
 
-SdlBackend::SdlBackend() : argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
+SdlBackend::SdlBackend(const HostSettings& settings)
+    : settings_(settings), argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
     // The program ends itself on these signals (see CheckSignals); SDL's
     // own handlers would only queue a quit event that nobody may be reading.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -126,10 +131,12 @@ uint32_t SdlBackend::TimeOfDay() {
                                  hundredths);
 }
 
-void SdlBackend::WriteOut(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+void Write(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
 }
+
+void SdlBackend::WriteOut(std::string_view text) { Write(stdout, text); }
 
 void SdlBackend::Exit(int code) {
     if (window_) SDL_DestroyWindow(window_);
@@ -148,10 +155,8 @@ SDL_Point SdlBackend::WindowedSize() const {
     SDL_Rect usable{0, 0, kWidth, kHeight};
     int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
     SDL_GetDisplayUsableBounds(std::max(display, 0), &usable);
-    int factor = std::min({kWindowFactor, usable.w / kWidth, usable.h / kHeight});
-    if (factor >= 1) return {kWidth * factor, kHeight * factor};
-    Layout fit = Fit(usable.w, usable.h);
-    return {std::max(fit.w, 1), std::max(fit.h, 1)};
+    int factor = backends::WindowFactor(settings_.scale, usable.w, usable.h);
+    return {kWidth * factor, kHeight * factor};
 }
 
 // True for SDL's video drivers that show nothing and have no pointer.
@@ -170,20 +175,26 @@ bool SdlBackend::OpenScreen() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    // The window opens borderless over the whole desktop and takes the
-    // window manager's full-screen state only after its first picture:
-    // asking for that state at creation makes SDL wait some 100 ms for the
-    // window manager before anything can be shown.
-    SDL_Rect desk{0, 0, kWidth, kHeight};
-    SDL_GetDisplayBounds(0, &desk);
-    window_ = SDL_CreateWindow("Vantrel", desk.x, desk.y, desk.w, desk.h,
-                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
+    // Full screen, the window opens borderless over the whole desktop and
+    // takes the window manager's full-screen state only after its first
+    // picture: asking for that state at creation makes SDL wait some 100 ms
+    // for the window manager before anything can be shown.
+    fullscreen_ = !settings_.window;
+    if (fullscreen_) {
+        SDL_Rect desk{0, 0, kWidth, kHeight};
+        SDL_GetDisplayBounds(0, &desk);
+        window_ = SDL_CreateWindow("Vantrel", desk.x, desk.y, desk.w, desk.h,
+                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
+    } else {
+        SDL_Point size = WindowedSize();
+        window_ = SDL_CreateWindow("Vantrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                   SDL_WINDOW_RESIZABLE);
+    }
     if (!window_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    fullscreen_ = true;
-    fullscreen_pending_ = true;
+    fullscreen_pending_ = fullscreen_;
     pointer_ = !IsVirtualDriver(driver);
     SDL_DisplayMode mode{};
     frame_us_ = kDefaultFrameUs;
@@ -321,9 +332,20 @@ void SdlBackend::WarpPointer(int x, int y) {
     SDL_WarpMouseInWindow(window_, p.x, p.y);
 }
 
+void SdlBackend::SaveScreenshot() {
+    backends::SaveShot(argb_.data(),
+                       [] { return XdgPicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME")); });
+}
+
 void SdlBackend::HandleKey(const SDL_KeyboardEvent& k) {
     bool down = k.type == SDL_KEYDOWN;
     SDL_Scancode sc = k.keysym.scancode;
+    // On a PC the BIOS's print-screen routine takes this key before the
+    // keyboard buffer: the game sees neither its press nor its release.
+    if (sc == SDL_SCANCODE_PRINTSCREEN) {
+        if (down && !k.repeat) SaveScreenshot();
+        return;
+    }
     if (sc == SDL_SCANCODE_RETURN) {
         if (down && !k.repeat && (k.keysym.mod & KMOD_ALT)) {
             swallow_enter_ = true;
@@ -420,9 +442,11 @@ void SdlBackend::WaitEvent(uint64_t deadline) {
 
 namespace plat {
 
-Backend& HostBackend() {
-    static sdl::SdlBackend backend;
+Backend& HostBackend(const HostSettings& settings) {
+    static sdl::SdlBackend backend(settings);
     return backend;
 }
+
+void HostMessage(std::string_view text, bool error) { sdl::Write(error ? stderr : stdout, text); }
 
 }  // namespace plat

@@ -25,7 +25,8 @@ constexpr uint16_t kSet1[SDL_SCANCODE_RGUI + 1] = {
     0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27, 0x28, 0x29, 0x33, 0x34, 0x35,
     // Caps Lock, F1-F12
     0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58,
-    // Print Screen and Pause have sequences of their own; Scroll Lock
+    // Print Screen never reaches the keyboard (the back end saves a
+    // screenshot for it); Pause has a sequence of its own; Scroll Lock
     0, 0x46, 0,
     // Insert, Home, Page Up, Delete, End, Page Down, Right, Left, Down, Up
     kE0 | 0x52, kE0 | 0x47, kE0 | 0x49, kE0 | 0x53, kE0 | 0x4F, kE0 | 0x51,
@@ -53,7 +54,6 @@ static_assert(kSet1[SDL_SCANCODE_RETURN] == 0x1C && kSet1[SDL_SCANCODE_UP] == (k
 
 RawKeys ToSet1(SDL_Scancode sc, bool down, bool ctrl) {
     if (sc == SDL_SCANCODE_PAUSE) return backends::PauseKey(down, ctrl);
-    if (sc == SDL_SCANCODE_PRINTSCREEN) return backends::PrintScreenKey(down);
     if (sc < 0 || sc > SDL_SCANCODE_RGUI) return {};
     uint16_t entry = kSet1[sc];
     if (entry == 0) return {};

@@ -11,7 +11,8 @@ using backends::RawKeys;
 
 // The set-1 events a PC keyboard sends when the key at `sc` goes down (make)
 // or up (break, code | 80h). `ctrl` turns Pause into Break (E0h 46h), as
-// the keyboard itself does. Empty for keys a PC keyboard does not have.
+// the keyboard itself does. Empty for keys a PC keyboard does not have, and
+// for Print Screen, which the BIOS takes before the keyboard buffer.
 RawKeys ToSet1(SDL_Scancode sc, bool down, bool ctrl);
 
 }  // namespace plat::sdl

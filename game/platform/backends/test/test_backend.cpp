@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/audio/audio.h"
+#include "platform/backends/core/screenshot.h"
 #include "platform/hub/platform.h"
 
 namespace plat::test {
@@ -97,7 +98,7 @@ TestBackend& Fresh(Options options) {
     g_backend = std::make_unique<TestBackend>(options);
     g_ports.clear();
     SetPortListener(options.record_ports ? RecordPort : nullptr);
-    Start(*g_backend);
+    Start(*g_backend, options.sound);
     return *g_backend;
 }
 
@@ -141,6 +142,13 @@ void Click(uint64_t time, uint8_t bit, uint64_t hold) {
 }
 void CloseWindow(uint64_t time) {
     Schedule(time, [] { HostQuit(); });
+}
+void PrintScreen(uint64_t time, std::filesystem::path pictures) {
+    Schedule(time, [pictures = std::move(pictures)] {
+        std::vector<uint32_t> argb(static_cast<size_t>(kWidth) * kHeight);
+        FrameToArgb(Current().last_frame_, argb.data(), kWidth);
+        backends::SaveShot(argb.data(), [pictures] { return pictures; });
+    });
 }
 
 uint64_t Now() { return Current().now_; }

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/hub/platform.h"
 #include "platform/hub/port_trace.h"
 
 namespace plat::test {
@@ -23,6 +25,7 @@ struct Options {
     uint32_t time_of_day = 4242;                      // what Randomize seeds from
     uint64_t time_limit = 24ull * 3600 * 1000 * kMs;  // a run past this throws TimeLimit
     bool record_ports = true;
+    SoundOutput sound = SoundOutput::Fm;  // what plat::Start is given
     // The audio output: whether one can be opened, and the frames of each
     // callback of a device that pulls from the audio path at kAudioRate as
     // the virtual clock runs (0: the output is only marked open or closed).
@@ -122,6 +125,9 @@ void ButtonUp(uint64_t time, uint8_t bit);
 void Click(uint64_t time, uint8_t bit, uint64_t hold = 50 * kMs);
 // The window is closed at `time`.
 void CloseWindow(uint64_t time);
+// Print Screen is pressed at `time`: the frame last presented is saved into
+// `pictures` as a host back end saves it, and the game is told nothing.
+void PrintScreen(uint64_t time, std::filesystem::path pictures);
 
 // --- What happened --------------------------------------------------------
 

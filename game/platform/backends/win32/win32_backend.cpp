@@ -1,19 +1,26 @@
 // win32_backend.cpp - the Win32 back end: a window titled "Vantrel" (borderless
-// full screen, Alt+Enter to a window and back), the letterboxed blit of each
-// frame, the hidden and confined pointer, keys as set-1 scan codes, the steady
-// clock and the waits, and the waveOut sound.
+// full screen or a window at a whole factor, as the settings ask; Alt+Enter
+// switches), the letterboxed blit of each frame, the hidden and confined
+// pointer, keys as set-1 scan codes, the steady clock and the waits, the
+// waveOut sound, the command line's texts, and Print Screen's screenshots in
+// the Pictures known folder.
 #include <windows.h>
 
 #include <mmsystem.h>
+#include <shlobj.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "platform/backends/core/fit.h"
 #include "platform/backends/core/host.h"
+#include "platform/backends/core/screenshot.h"
 #include "platform/backends/core/set1.h"
 #include "platform/backends/win32/audio_win32.h"
+#include "platform/backends/win32/show_lines.h"
 #include "platform/backends/win32/steady_clock.h"
 #include "platform/hub/platform.h"
 
@@ -29,9 +36,18 @@ constexpr char kTitle[] = "Vantrel";
 constexpr DWORD kFullStyle = WS_POPUP;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
+// The user's Pictures known folder; empty when the shell has none.
+std::filesystem::path PicturesFolder() {
+    PWSTR path = nullptr;
+    std::filesystem::path folder;
+    if (SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, &path) == S_OK) folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
+
 class Win32Backend final : public Backend {
 public:
-    Win32Backend();
+    explicit Win32Backend(const HostSettings& settings);
     uint64_t Now() override { return SteadyUs(); }
     void Pump() override { Dispatch(); }
     void WaitEvent(uint64_t deadline) override;
@@ -61,6 +77,7 @@ private:
     void Confine();
     void Paint(HDC dc);
 
+    const HostSettings settings_;
     HWND hwnd_ = nullptr;
     bool full_screen_ = true;
     bool active_ = false;
@@ -74,7 +91,8 @@ private:
     BITMAPINFO bmi_ = {};
 };
 
-Win32Backend::Win32Backend() : argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
+Win32Backend::Win32Backend(const HostSettings& settings)
+    : settings_(settings), argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
     // Waits are in whole milliseconds: ask for a timer that keeps to them.
     timeBeginPeriod(1);
     // The picture is scaled here; Windows must not scale the window again.
@@ -108,7 +126,9 @@ void Win32Backend::WaitEvent(uint64_t deadline) {
         if (Dispatch()) return;
         uint64_t now = Now();
         if (now >= deadline) return;
-        DWORD ms = static_cast<DWORD>((deadline - now + 999) / 1000);
+        // An idle poll waits with no deadline (UINT64_MAX): no sleep is longer than this.
+        constexpr uint64_t kMaxSleepUs = 100000;
+        DWORD ms = static_cast<DWORD>((std::min(deadline - now, kMaxSleepUs) + 999) / 1000);
         MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
@@ -120,13 +140,13 @@ bool Win32Backend::OpenScreen() {
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));  // the program's icon resource
     wc.lpszClassName = kClassName;
     RegisterClassA(&wc);  // fails harmlessly when the class is there already
     hwnd_ = CreateWindowExA(0, kClassName, kTitle, kFullStyle, 0, 0, kWidth, kHeight, nullptr, nullptr,
                             instance, this);
     if (!hwnd_) return false;
-    SetFullScreen(true);
+    SetFullScreen(!settings_.window);
     Pump();
     return true;
 }
@@ -182,18 +202,8 @@ uint32_t Win32Backend::TimeOfDay() {
     return ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 100u + t.wMilliseconds / 10u;
 }
 
-void Win32Backend::WriteOut(std::string_view text) {
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (!out || out == INVALID_HANDLE_VALUE) {
-        // A windowed program has no console of its own: borrow the one it was started from.
-        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-        out = GetStdHandle(STD_OUTPUT_HANDLE);
-        if (!out || out == INVALID_HANDLE_VALUE) return;
-    }
-    DWORD written = 0;
-    WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    FlushFileBuffers(out);
-}
+// Every line the game writes comes just before it ends with an error.
+void Win32Backend::WriteOut(std::string_view text) { ShowLines(text, true); }
 
 void Win32Backend::Exit(int code) {
     CloseScreen();
@@ -211,15 +221,12 @@ void Win32Backend::SetFullScreen(bool full) {
     if (full) {
         r = mi.rcMonitor;
     } else {
-        // The largest whole multiple of 640 x 480 that fits the work area, at least 1.
+        // A whole multiple of 640 x 480, frame and all within the work area.
         RECT work = mi.rcWork;
-        int scale = 1;
-        for (int s = 2;; ++s) {
-            RECT t = {0, 0, kWidth * s, kHeight * s};
-            AdjustWindowRect(&t, kWindowStyle, FALSE);
-            if (t.right - t.left > work.right - work.left || t.bottom - t.top > work.bottom - work.top) break;
-            scale = s;
-        }
+        RECT frame = {0, 0, 0, 0};
+        AdjustWindowRect(&frame, kWindowStyle, FALSE);
+        int scale = backends::WindowFactor(settings_.scale, work.right - work.left, work.bottom - work.top,
+                                           frame.right - frame.left, frame.bottom - frame.top);
         r = {0, 0, kWidth * scale, kHeight * scale};
         AdjustWindowRect(&r, kWindowStyle, FALSE);
         int w = r.right - r.left, h = r.bottom - r.top;
@@ -285,7 +292,12 @@ void Win32Backend::Key(WPARAM vk, LPARAM lp) {
         return;
     }
     if (vk == VK_NUMLOCK) extended = false;  // Windows marks it extended; the keyboard sends 45h alone
-    if (vk == VK_SNAPSHOT) return;           // Windows reports only its release
+    if (vk == VK_SNAPSHOT) {
+        // Windows reports only its release. On a PC the BIOS's print-screen
+        // routine takes the key: the game never sees it.
+        if (up) backends::SaveShot(argb_.data(), PicturesFolder);
+        return;
+    }
     if (code == 0) code = static_cast<uint8_t>(MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_VSC) & 0x7F);
     if (code == 0) return;
     Send(static_cast<uint8_t>(code | (up ? 0x80 : 0)), extended);
@@ -407,9 +419,13 @@ LRESULT Win32Backend::Handle(UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace plat {
 
-Backend& HostBackend() {
-    static win32::Win32Backend backend;
+Backend& HostBackend(const HostSettings& settings) {
+    static win32::Win32Backend backend(settings);
     return backend;
+}
+
+void HostMessage(std::string_view text, bool error) {
+    win32::ShowLines(text, error, error ? win32::Stream::Error : win32::Stream::Output);
 }
 
 }  // namespace plat

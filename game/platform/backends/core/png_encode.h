@@ -1,0 +1,15 @@
+// png_encode.h - 8-bit RGB PNG files made in memory, with no library: one
+// deflate block of fixed codes whose matches repeat the pixel to the left or
+// the row above, which is what flat 16-colour pictures are made of.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace plat::backends {
+
+// The PNG file of `width` x `height` pixels of 0xAARRGGBB (alpha ignored), row
+// by row from the top. Both sizes must be positive.
+std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height);
+
+}  // namespace plat::backends

@@ -1,0 +1,152 @@
+// command_line.cpp - the option table, the GNU-style reading of the
+// arguments against it, and the texts of --help and --version.
+#include "platform/hub/command_line.h"
+
+#include <charconv>
+#include <vector>
+
+namespace plat {
+namespace {
+
+enum class Opt { Fullscreen, Window, Scale, Sound, Help, Version };
+
+struct OptionSpec {
+    std::string_view name;
+    Opt opt;
+    bool takes_value;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"fullscreen", Opt::Fullscreen, false},
+    {"window", Opt::Window, false},
+    {"scale", Opt::Scale, true},
+    {"sound", Opt::Sound, true},
+    {"help", Opt::Help, false},
+    {"version", Opt::Version, false},
+};
+
+constexpr std::string_view kUsage =
+    "Usage: vantrel [OPTION]...\n"
+    "A target-practice game: aim with the mouse, fire with the left button.\n"
+    "Alt+Enter switches between full screen and a window; Esc ends the game.\n"
+    "\n"
+    "  --fullscreen            borderless full screen (the default)\n"
+    "  --window                a window at 2x, or the largest whole factor that fits\n"
+    "  --scale=N               the window's whole-number factor N (implies --window)\n"
+    "  --sound=fm|speaker|off  the FM chip (the default), the PC speaker, or silence\n"
+    "  --help                  show this help and exit\n"
+    "  --version               show the version and exit\n";
+
+constexpr std::string_view kVersionLine = "Vantrel " VANTREL_VERSION "\n";
+
+std::string Quoted(std::string_view s) {
+    std::string q(1, '\'');
+    q.append(s).push_back('\'');
+    return q;
+}
+
+CommandLine Failed(const std::string& what) {
+    CommandLine c;
+    c.action = CommandLine::Action::Error;
+    c.error = "vantrel: " + what + ". Try 'vantrel --help' for more information.\n";
+    return c;
+}
+
+// The option named `name` (without its dashes): an exact name, or else the
+// beginning of exactly one. Null when there is none; `ambiguous` lists the
+// candidates when there are several.
+const OptionSpec* Find(std::string_view name, std::string& ambiguous) {
+    std::vector<const OptionSpec*> found;
+    for (const OptionSpec& o : kOptions) {
+        if (o.name == name) return &o;
+        if (!name.empty() && o.name.starts_with(name)) found.push_back(&o);
+    }
+    if (found.size() == 1) return found.front();
+    for (const OptionSpec* o : found) ambiguous += " '--" + std::string(o->name) + "'";
+    return nullptr;
+}
+
+// A whole number from 1 up, in decimal digits alone.
+bool ParseScale(std::string_view text, int& scale) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
+    return ec == std::errc{} && end == text.data() + text.size() && scale >= 1;
+}
+
+bool ParseSound(std::string_view text, SoundOutput& sound) {
+    constexpr std::pair<std::string_view, SoundOutput> kChoices[] = {
+        {"fm", SoundOutput::Fm}, {"speaker", SoundOutput::Speaker}, {"off", SoundOutput::Off}};
+    for (const auto& [name, choice] : kChoices) {
+        if (text == name) {
+            sound = choice;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+    CommandLine c;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg == "--") {
+            if (i + 1 < args.size()) return Failed("extra operand " + Quoted(args[i + 1]));
+            break;
+        }
+        if (!arg.starts_with("--")) {
+            if (arg.size() > 1 && arg.front() == '-') return Failed("unrecognized option " + Quoted(arg));
+            return Failed("extra operand " + Quoted(arg));
+        }
+        std::string_view name = arg.substr(2);
+        size_t eq = name.find('=');
+        bool inline_value = eq != std::string_view::npos;
+        std::string_view value = inline_value ? name.substr(eq + 1) : std::string_view{};
+        if (inline_value) name = name.substr(0, eq);
+
+        std::string ambiguous;
+        const OptionSpec* o = Find(name, ambiguous);
+        if (!o && !ambiguous.empty())
+            return Failed("option " + Quoted(arg.substr(0, 2 + name.size())) +
+                          " is ambiguous; possibilities:" + ambiguous);
+        if (!o) return Failed("unrecognized option " + Quoted(arg.substr(0, 2 + name.size())));
+        std::string shown = "--" + std::string(o->name);
+        if (!o->takes_value && inline_value)
+            return Failed("option " + Quoted(shown) + " doesn't allow an argument");
+        if (o->takes_value && !inline_value) {
+            if (i + 1 == args.size()) return Failed("option " + Quoted(shown) + " requires an argument");
+            value = args[++i];
+        }
+
+        switch (o->opt) {
+        case Opt::Help: c.action = CommandLine::Action::Help; return c;
+        case Opt::Version: c.action = CommandLine::Action::Version; return c;
+        case Opt::Fullscreen: c.window = false; break;
+        case Opt::Window: c.window = true; break;
+        case Opt::Scale:
+            // A factor is a window's: asking for one asks for the window.
+            if (!ParseScale(value, c.scale))
+                return Failed("invalid argument " + Quoted(value) + " for " + Quoted(shown) +
+                              " (a whole number from 1)");
+            c.window = true;
+            break;
+        case Opt::Sound:
+            if (!ParseSound(value, c.sound))
+                return Failed("invalid argument " + Quoted(value) + " for " + Quoted(shown) +
+                              " (fm, speaker or off)");
+            break;
+        }
+    }
+    return c;
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    return ParseCommandLine(args);
+}
+
+std::string_view Usage() { return kUsage; }
+std::string_view VersionLine() { return kVersionLine; }
+
+}  // namespace plat

@@ -1,0 +1,56 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The install rules on Linux, laid out as a Debian package wants them, and the
+# .deb's settings: its dependencies are found by dpkg-shlibdeps.
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vantrel)
+set(id io.github.vantrel.vantrel)
+
+# The game goes to games/ as Debian keeps games, under its lower-case command
+# name (the build keeps Vantrel), with the command in bin/ a link to it.
+# Stripping leaves the .comment and .note sections, which only a debugger
+# could want: they go too.
+install(TARGETS vantrel RUNTIME DESTINATION games)
+install(CODE [[
+  set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  file(RENAME "${root}/games/Vantrel" "${root}/games/vantrel")
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND strip --remove-section=.comment --remove-section=.note "${root}/games/vantrel"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  file(MAKE_DIRECTORY "${root}/bin")
+  file(CREATE_LINK ../games/vantrel "${root}/bin/vantrel" SYMBOLIC)
+]])
+# Relocations read-only once loaded, as Debian builds its programs.
+target_link_options(vantrel PRIVATE -Wl,-z,relro -Wl,-z,now)
+
+foreach(size IN LISTS VANTREL_ICON_SIZES)
+  install(FILES ${icon_dir}/vantrel-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vantrel.png)
+endforeach()
+install(FILES ${id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES copyright DESTINATION ${doc_dir})
+
+# The manual page and the changelog, compressed as Debian keeps them (-n:
+# no name or time stamp, so the same input gives the same file).
+set(gz_dir ${CMAKE_CURRENT_BINARY_DIR}/gz)
+foreach(file vantrel.6 changelog)
+  add_custom_command(
+    OUTPUT ${gz_dir}/${file}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${gz_dir}
+    COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/${file} > ${gz_dir}/${file}.gz
+    DEPENDS ${file}
+    VERBATIM)
+  list(APPEND gz_files ${gz_dir}/${file}.gz)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${gz_files})
+install(FILES ${gz_dir}/vantrel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${gz_dir}/changelog.gz DESTINATION ${doc_dir})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

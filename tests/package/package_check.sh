@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# package_check.sh - holds the packages in build/package/ (made by
+# script/package) to what they must be. The .deb: lintian finds no error; its
+# files are exactly the list below; the desktop entry, the AppStream metadata
+# and the manual page pass their validators; each icon is exactly its size;
+# `cmake --install` of the same build gives the same tree, byte for byte. The
+# zip: exactly its five files; Vantrel.exe carries an icon and a version
+# resource; unpacked, Pomrell.exe starts the game under wine.
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+source "$root/tests/e2e/lib.sh"
+source "$root/tests/windows/wine_lib.sh"
+version="$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+deb="$root/build/package/vantrel_${version}_amd64.deb"
+zip="$root/build/package/vantrel-${version}-windows.zip"
+[ -f "$deb" ] && [ -f "$zip" ] || e2e_fail "no packages of $version in build/package: run script/package"
+e2e_need lintian desktop-file-validate appstreamcli man dpkg-deb unzip identify \
+  x86_64-w64-mingw32-objdump
+wine_begin
+id=io.github.vantrel.vantrel
+
+echo "== lintian"
+lintian "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$E2E_TMP/lintian.txt"
+grep -q '^E:' "$E2E_TMP/lintian.txt" && e2e_fail "lintian reports errors"
+
+# Every file and link of the package, with what a link points at.
+expected="$(
+  cat <<LIST
+usr/bin/vantrel -> ../games/vantrel
+usr/games/vantrel
+usr/share/applications/$id.desktop
+usr/share/doc/vantrel/changelog.gz
+usr/share/doc/vantrel/copyright
+$(for s in 16 32 48 64 128 256; do echo "usr/share/icons/hicolor/${s}x$s/apps/vantrel.png"; done)
+usr/share/man/man6/vantrel.6.gz
+usr/share/metainfo/$id.metainfo.xml
+LIST
+)"
+listed="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ *\.\//, ""); print }' | sort)"
+e2e_expect "the .deb's files" "$listed" "$(sort <<<"$expected")"
+
+tree="$E2E_TMP/deb"
+dpkg-deb -x "$deb" "$tree"
+desktop-file-validate "$tree/usr/share/applications/$id.desktop" || e2e_fail "desktop entry"
+grep -qx 'Exec=vantrel' "$tree/usr/share/applications/$id.desktop" || e2e_fail "desktop entry: Exec"
+grep -qx 'Categories=Game;ArcadeGame;' "$tree/usr/share/applications/$id.desktop" || e2e_fail "desktop entry: Categories"
+appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml" || e2e_fail "AppStream metadata"
+# Each screenshot is one of the golden screens, at the place it has in the tree.
+for shot in $(sed -n 's|.*<image>.*/v[0-9.]*/\(.*\)</image>.*|\1|p' "$tree/usr/share/metainfo/$id.metainfo.xml"); do
+  [ -f "$root/$shot" ] || e2e_fail "AppStream screenshot $shot is not a file of the tree"
+done
+warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$tree/usr/share/man/man6/vantrel.6.gz" 2>&1 >/dev/null)"
+e2e_expect "manual page warnings" "$warnings" ""
+for s in 16 32 48 64 128 256; do
+  e2e_expect "icon $s" "$(identify -format '%wx%h' "$tree/usr/share/icons/hicolor/${s}x$s/apps/vantrel.png")" "${s}x$s"
+done
+
+installed="$E2E_TMP/install"
+cmake --install "$root/build/default" --prefix "$installed/usr" --strip >/dev/null || e2e_fail "cmake --install"
+diff -r --no-dereference "$tree/usr" "$installed/usr" || e2e_fail "cmake --install gives another tree than the .deb"
+echo "ok: the .deb"
+
+e2e_expect "the zip's files" "$(unzip -Z1 "$zip" | sort)" \
+  "$(printf '%s\n' LICENSE.txt Pomrell.exe Vantrel.exe copyright.txt readme.txt | sort)"
+unpacked="$E2E_TMP/zip"
+unzip -q "$zip" -d "$unpacked"
+# Resource types at the top of the resource tree: 3 icon, 0xe icon group, 0x10 version.
+types="$(x86_64-w64-mingw32-objdump -p "$unpacked/Vantrel.exe" |
+  sed -n 's/^0[0-9a-f]*   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' | tr '\n' ' ')"
+e2e_expect "Vantrel.exe resource types" "$types" "3 e 10 "
+strings -el "$unpacked/Vantrel.exe" | grep -qx "$version" || e2e_fail "Vantrel.exe: no version $version"
+(cd "$unpacked" && timeout 60 "${WINE[@]}" Pomrell.exe >/dev/null 2>&1)
+e2e_expect "Pomrell.exe exit code" "$?" 0
+e2e_wait_window Vantrel 30 >/dev/null || e2e_fail "the unpacked Pomrell.exe did not start the game"
+wineserver -k
+echo "ok: the zip"

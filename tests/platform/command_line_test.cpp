@@ -1,0 +1,142 @@
+// command_line_test.cpp - the program's options: each one in both of its
+// forms, abbreviations, the last of contradicting options winning, the
+// factor's range, and every kind of mistake with its one line.
+#include "platform/hub/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using plat::CommandLine;
+using plat::SoundOutput;
+using Action = CommandLine::Action;
+
+struct Case {
+    std::vector<std::string_view> args;
+    Action action = Action::Run;
+    bool window = false;
+    int scale = 0;
+    SoundOutput sound = SoundOutput::Fm;
+};
+
+std::string Joined(const std::vector<std::string_view>& args) {
+    std::string s;
+    for (std::string_view a : args) s += "[" + std::string(a) + "]";
+    return s;
+}
+
+TEST(CommandLine, ReadsEachOptionInEitherForm) {
+    const Case cases[] = {
+        {{}},
+        {{"--fullscreen"}},
+        {{"--window"}, Action::Run, true},
+        {{"--window", "--fullscreen"}, Action::Run, false},
+        {{"--fullscreen", "--window"}, Action::Run, true},
+        {{"--scale=3"}, Action::Run, true, 3},
+        {{"--scale", "3"}, Action::Run, true, 3},
+        {{"--scale=1"}, Action::Run, true, 1},
+        {{"--scale=007"}, Action::Run, true, 7},
+        {{"--scale=2147483647"}, Action::Run, true, 2147483647},
+        {{"--scale=2", "--scale", "4"}, Action::Run, true, 4},
+        // Full screen after the factor: the factor stays for Alt+Enter's window.
+        {{"--scale=3", "--fullscreen"}, Action::Run, false, 3},
+        {{"--sound=fm"}},
+        {{"--sound=speaker"}, Action::Run, false, 0, SoundOutput::Speaker},
+        {{"--sound", "off"}, Action::Run, false, 0, SoundOutput::Off},
+        {{"--sound=off", "--sound=fm"}},
+        {{"--window", "--sound", "speaker", "--scale", "1"}, Action::Run, true, 1, SoundOutput::Speaker},
+        {{"--win"}, Action::Run, true},
+        {{"--sc=2", "--so", "off"}, Action::Run, true, 2, SoundOutput::Off},
+        {{"--"}},
+        {{"--window", "--"}, Action::Run, true},
+        {{"--help"}, Action::Help},
+        {{"--h"}, Action::Help},
+        {{"--version"}, Action::Version},
+        {{"--v"}, Action::Version},
+        // --help and --version act as they are met: what follows is not read.
+        {{"--help", "--bogus"}, Action::Help},
+        {{"--window", "--version", "--scale=0"}, Action::Version},
+    };
+    for (const Case& c : cases) {
+        CommandLine got = plat::ParseCommandLine(c.args);
+        EXPECT_EQ(got.action, c.action) << Joined(c.args) << " " << got.error;
+        if (c.action != Action::Run) continue;
+        EXPECT_EQ(got.window, c.window) << Joined(c.args);
+        EXPECT_EQ(got.scale, c.scale) << Joined(c.args);
+        EXPECT_EQ(got.sound, c.sound) << Joined(c.args);
+    }
+}
+
+TEST(CommandLine, MistakesGiveOneLineNamingThemAndPointingToHelp) {
+    struct Bad {
+        std::vector<std::string_view> args;
+        std::string_view what;
+    };
+    const Bad cases[] = {
+        {{"--foo"}, "unrecognized option '--foo'"},
+        {{"--foo=1"}, "unrecognized option '--foo'"},
+        {{"--window", "--bogus", "--help"}, "unrecognized option '--bogus'"},
+        {{"-w"}, "unrecognized option '-w'"},
+        {{"x"}, "extra operand 'x'"},
+        {{"-"}, "extra operand '-'"},
+        {{"--", "--window"}, "extra operand '--window'"},
+        {{"--s=2"}, "option '--s' is ambiguous; possibilities: '--scale' '--sound'"},
+        {{"--window=yes"}, "option '--window' doesn't allow an argument"},
+        {{"--help=x"}, "option '--help' doesn't allow an argument"},
+        {{"--vers=1"}, "option '--version' doesn't allow an argument"},
+        {{"--scale"}, "option '--scale' requires an argument"},
+        {{"--window", "--sound"}, "option '--sound' requires an argument"},
+        {{"--scale=0"}, "invalid argument '0' for '--scale' (a whole number from 1)"},
+        {{"--scale=-1"}, "invalid argument '-1' for '--scale'"},
+        {{"--scale", "-2"}, "invalid argument '-2' for '--scale'"},
+        {{"--scale=+2"}, "invalid argument '+2' for '--scale'"},
+        {{"--scale=2x"}, "invalid argument '2x' for '--scale'"},
+        {{"--scale=1.5"}, "invalid argument '1.5' for '--scale'"},
+        {{"--scale= 2"}, "invalid argument ' 2' for '--scale'"},
+        {{"--scale="}, "invalid argument '' for '--scale'"},
+        {{"--scale=2147483648"}, "invalid argument '2147483648' for '--scale'"},
+        {{"--scale=99999999999999999999"}, "invalid argument '99999999999999999999' for '--scale'"},
+        {{"--scale", "--window"}, "invalid argument '--window' for '--scale'"},
+        {{"--sound=loud"}, "invalid argument 'loud' for '--sound' (fm, speaker or off)"},
+        {{"--sound=FM"}, "invalid argument 'FM' for '--sound'"},
+        {{"--sound="}, "invalid argument '' for '--sound'"},
+        {{"--so", "spk"}, "invalid argument 'spk' for '--sound'"},
+    };
+    const std::string_view tail = ". Try 'vantrel --help' for more information.\n";
+    for (const Bad& c : cases) {
+        CommandLine got = plat::ParseCommandLine(c.args);
+        ASSERT_EQ(got.action, Action::Error) << Joined(c.args);
+        const std::string& e = got.error;
+        EXPECT_TRUE(e.starts_with("vantrel: " + std::string(c.what))) << Joined(c.args) << ": " << e;
+        EXPECT_TRUE(e.ends_with(tail)) << e;
+        EXPECT_EQ(e.find('\n'), e.size() - 1) << e;
+    }
+    EXPECT_EQ(plat::ParseCommandLine({{"--foo"}}).error,
+              "vantrel: unrecognized option '--foo'. Try 'vantrel --help' for more information.\n");
+}
+
+TEST(CommandLine, MainsArgumentsAfterTheProgramsName) {
+    const char* argv[] = {"Vantrel", "--sound=off", "--window", nullptr};
+    CommandLine got = plat::ParseCommandLine(3, argv);
+    EXPECT_EQ(got.action, Action::Run);
+    EXPECT_TRUE(got.window);
+    EXPECT_EQ(got.sound, SoundOutput::Off);
+    EXPECT_EQ(plat::ParseCommandLine(0, argv).action, Action::Run);
+}
+
+TEST(CommandLine, UsageHasALineForEveryOption) {
+    std::string_view usage = plat::Usage();
+    for (std::string_view opt :
+         {"--fullscreen ", "--window ", "--scale=N ", "--sound=fm|speaker|off ", "--help ", "--version "})
+        EXPECT_NE(usage.find("\n  " + std::string(opt)), std::string_view::npos) << opt;
+    EXPECT_TRUE(usage.starts_with("Usage: vantrel [OPTION]...\n"));
+    EXPECT_TRUE(usage.ends_with("\n"));
+    size_t start = 0;
+    for (size_t end; (end = usage.find('\n', start)) != std::string_view::npos; start = end + 1)
+        EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
+}
+
+}  // namespace
