@@ -4,6 +4,7 @@
 #include "platform/backends/test/test_backend.h"
 #include "platform/core/machine.h"
 #include "platform/graphics/graph.h"
+#include "platform/hub/mouse_driver.h"
 #include "platform/hub/platform.h"
 #include "platform/hub/runtime.h"
 
@@ -43,6 +44,26 @@ TEST(Poll, AQuietPollingLoopSleepsUntilInput) {
     // A few spins after the picture changed, then one sleep until the key.
     EXPECT_LT(polls, 200);
     EXPECT_EQ(plat::test::Now(), 60000 * kMs);
+}
+
+// A press shorter than a frame reads as held for a frame; the idle poll
+// wakes when it stops, with no input to wake it.
+TEST(Poll, WakesWhenAShortPressStopsReadingAsHeld) {
+    plat::test::Fresh();
+    EnterGraphics();
+    plat::test::Click(1000 * kMs, 0, 5 * kMs);
+    auto buttons = [] {
+        MouseRegs r;
+        r.ax = 3;
+        MouseInterrupt(r);
+        return r.bx;
+    };
+    while (buttons() != 1) {
+    }
+    EXPECT_EQ(plat::test::Now(), 1000 * kMs);
+    while (buttons() != 0) {
+    }
+    EXPECT_EQ(plat::test::Now(), 1000 * kMs + plat::test::Current().FrameInterval());
 }
 
 TEST(Poll, WakesAtOnceForInput) {

@@ -48,10 +48,10 @@ bool FoldChanges() {
     return true;
 }
 
-// When a pending present or the audio output falls due, or `limit` if that
-// comes first.
+// When a pending present, the audio output or the end of a short press's
+// hold falls due, or `limit` if that comes first.
 uint64_t NextWake(uint64_t limit) {
-    limit = std::min(limit, OutputWake());
+    limit = std::min({limit, OutputWake(), mouse::NextChange(Now())});
     if (!g_hub.present_pending) return limit;
     return std::min(limit, g_hub.last_present + PresentSpacing());
 }

@@ -3,9 +3,9 @@
 // the audio path's pull API on SDL's audio thread. Closing takes SDL some
 // 20 ms, so the callback is stopped at once and the device closed on a thread
 // of its own. Starting SDL's audio subsystem (connecting to the sound server)
-// takes some 20 ms, so it is started ahead, on a thread of its own, once the
-// first picture is up, with the audio path's tables: the first sound's open
-// then takes only the device's 2 ms, well inside the audio path's lead. A device that failed takes the
+// takes some 20 ms, so it is started ahead with the audio path's tables, at
+// the first wait for input: the first sound's open then takes only the
+// device's 2 ms, well inside the audio path's lead. A device that failed takes the
 // subsystem with it: the sound server it was connected to may come back, and
 // only a fresh start of the subsystem connects to it again. Without a device
 // the game is silent.
@@ -32,7 +32,8 @@ constexpr Uint16 kWantFrames = 512;
 
 SDL_AudioDeviceID g_device = 0;
 bool g_subsystem = false;  // the audio subsystem is started
-std::thread g_closer;      // closes the device last stopped, or starts the subsystem ahead
+bool g_prepared = false;   // the subsystem was started ahead
+std::thread g_closer;      // closes the device last stopped
 
 // Sound libraries (ALSA above all) write their complaints to stderr when a
 // machine has no sound card. Without a device the game must simply run
@@ -63,8 +64,8 @@ void SDLCALL Callback(void*, Uint8* stream, int len) {
                 SteadyUs());
 }
 
-// Waits for the device last stopped to be closed, or the subsystem to be
-// started ahead: SDL does one of these at a time.
+// Waits for the device last stopped to be closed: SDL opens and closes
+// devices one at a time.
 void JoinCloser() {
     if (g_closer.joinable()) g_closer.join();
 }
@@ -86,12 +87,11 @@ bool StartSubsystem() {
 }  // namespace
 
 void PrepareAudio() {
-    if (g_closer.joinable() || g_subsystem) return;
-    StartCloser([] {
-        audio::Prepare(kWantRate);
-        QuietStderr quiet;
-        StartSubsystem();
-    });
+    if (g_prepared) return;
+    g_prepared = true;
+    audio::Prepare(kWantRate);
+    QuietStderr quiet;
+    StartSubsystem();
 }
 
 bool OpenAudio() {
@@ -126,7 +126,6 @@ void CloseAudio() {
     bool lost = AudioLost();
     if (lost) g_subsystem = false;
     StartCloser([device = g_device, lost] {
-        QuietStderr quiet;
         SDL_CloseAudioDevice(device);
         if (lost) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     });

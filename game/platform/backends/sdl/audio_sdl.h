@@ -3,8 +3,8 @@
 
 namespace plat::sdl {
 
-// Starts SDL's audio subsystem on a thread of its own, so that OpenAudio
-// later takes only the device's own time.
+// Starts SDL's audio subsystem and builds the audio path's tables, once, so
+// that OpenAudio later takes only the device's own time.
 void PrepareAudio();
 // Opens the audio device; false when there is none, and the program runs silent.
 bool OpenAudio();

@@ -247,9 +247,6 @@ void SdlBackend::Present(const Frame& frame) {
     FrameToArgb(frame, argb_.data(), kWidth);
     if (!window_) return;
     Repaint(false);
-    // The sound's library is readied once the first picture is up, off the
-    // way to it.
-    if (!presented_) PrepareAudio();
     presented_ = true;
 }
 
@@ -418,6 +415,10 @@ void SdlBackend::Pump() {
 
 void SdlBackend::WaitEvent(uint64_t deadline) {
     TakePendingFullscreen();
+    // A wait for input alone is the first moment with nothing to do: the
+    // sound is readied then, off the way to the first frame and ahead of the
+    // first sound.
+    if (deadline == UINT64_MAX) PrepareAudio();
     for (;;) {
         CheckSignals();
         if (Drain()) return;
