@@ -141,6 +141,8 @@ void SdlBackend::Exit(int code) {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
+    // A shot taken just before the end is written whole, never cut short.
+    backends::WaitForShots();
     std::fflush(stdout);
     std::_Exit(code);
 }
