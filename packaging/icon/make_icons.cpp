@@ -9,15 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/backends/core/png_encode.h"
 #include "platform/backends/test/test_backend.h"
 #include "platform/core/surface.h"
 #include "platform/graphics/graph.h"
-#include "png_file.h"
 #include "targets.h"
 
 namespace {
@@ -95,7 +94,7 @@ void PutLe(std::string& out, uint32_t v, int bytes) {
 }
 
 // An .ico file that holds each PNG file of `pngs` (of the sizes in kSizes) as it is.
-bool WriteIco(const std::string& path, const std::vector<std::string>& pngs) {
+std::string Ico(const std::vector<std::string>& pngs) {
     std::string out;
     PutLe(out, 0, 2);  // reserved
     PutLe(out, 1, 2);  // an icon
@@ -113,8 +112,12 @@ bool WriteIco(const std::string& path, const std::vector<std::string>& pngs) {
         offset += static_cast<uint32_t>(pngs[i].size());
     }
     for (const std::string& png : pngs) out += png;
+    return out;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary);
-    return static_cast<bool>(f.write(out.data(), static_cast<std::streamsize>(out.size())));
+    return static_cast<bool>(f.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
 }
 
 }  // namespace
@@ -129,16 +132,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> pngs;
     for (int size : kSizes) {
         const Picture icon = Icon(target, size);
+        const std::vector<uint8_t> png = plat::backends::EncodePng(icon.argb.data(), size, size);
+        pngs.emplace_back(png.begin(), png.end());
         const std::string path = dir + "/vantrel-" + std::to_string(size) + ".png";
-        std::string error;
-        if (!pngfile::Write(path, icon.argb.data(), size, size, error)) {
-            std::fprintf(stderr, "make_icons: %s\n", error.c_str());
+        if (!WriteFile(path, pngs.back())) {
+            std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
             return 1;
         }
-        std::ifstream f(path, std::ios::binary);
-        pngs.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
-    if (!WriteIco(dir + "/vantrel.ico", pngs)) {
+    if (!WriteFile(dir + "/vantrel.ico", Ico(pngs))) {
         std::fprintf(stderr, "make_icons: cannot write %s/vantrel.ico\n", dir.c_str());
         return 1;
     }

@@ -10,7 +10,7 @@ set(VANTREL_ICO ${host_dir}/packaging/icons/vantrel.ico)
 ExternalProject_Add(host_icons
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${host_dir}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_dir} --target icons
   BUILD_BYPRODUCTS ${VANTREL_ICO}
   INSTALL_COMMAND ""

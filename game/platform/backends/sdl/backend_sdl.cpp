@@ -143,6 +143,8 @@ void SdlBackend::Exit(int code) {
     window_ = nullptr;
     FinishAudio();
     SDL_Quit();
+    // A shot taken just before the end is written whole, never cut short.
+    backends::WaitForShots();
     std::fflush(stdout);
     std::_Exit(code);
 }

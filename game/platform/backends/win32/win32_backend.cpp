@@ -207,6 +207,8 @@ void Win32Backend::WriteOut(std::string_view text) { ShowLines(text, true); }
 
 void Win32Backend::Exit(int code) {
     CloseScreen();
+    // A shot taken just before the end is written whole, never cut short.
+    backends::WaitForShots();
     timeEndPeriod(1);
     ExitProcess(static_cast<UINT>(code));
 }
