@@ -31,7 +31,7 @@ struct Stamps {
     std::mutex m;
     uint64_t start = 0;  // the parent's clock just before it started the child
     uint64_t main = 0;   // the child's main() entered
-    uint64_t host = 0;   // the back end made (its audio device opened)
+    uint64_t host = 0;   // the back end made
     uint64_t asked = 0;  // graphics mode asked for the screen
     uint64_t open = 0;   // the screen opened
     uint64_t first = 0;  // the first present handed to the display server

@@ -32,7 +32,8 @@
 #   e2e_surface_shot FILE            screenshot of the surface alone, one pixel per pixel
 #   e2e_point X Y                    pointer over surface pixel (X, Y)
 #   e2e_fire AX AY                   aim box corner at (AX, AY); once the markers show it,
-#                                    the left button clicked
+#                                    the left button clicked; E2E_CLICKED is the wall
+#                                    time (date +%s%N) just before the press
 #   e2e_field_pixels FILE            "X Y RRGGBB" of each play-field pixel not background
 #   e2e_target FILE                  "X Y" of a target pixel a shot hits, aim in bounds
 #   e2e_away FILE                    "X Y" of an aim point on plain field, far from the target
@@ -73,6 +74,13 @@
 #                               in all and per thread, as "figure:" lines
 #   faults_hwm PID              peak resident memory (VmHWM) in kB
 #   faults_audio_threads PID    how many SDL audio threads the process runs
+#   faults_cpu_under PID SECONDS LABEL MAX   faults_cpu_by_thread, failing when the
+#                               total reaches MAX %
+#   faults_shot_heard RAW       the shot's ten tones in recording RAW, at their spacing
+#                               and length (tones.py); prints its figures
+#   faults_record_shot X Y RAW WHAT   records the sink (record.py) into RAW while a shot
+#                               at aim point (X, Y) is fired and ends; fails unless it is
+#                               heard (WHAT names it); RAW.loud holds its first sound's time
 #   faults_blocks_exact         true when the picture is the surface in whole SCALE blocks
 #   faults_audio                no device, or a PulseAudio sink when FAULTS_AUDIO=pulse
 #   faults_screen_is FILE BG TEXT Y   true when the background is BG and row Y on holds
@@ -87,7 +95,9 @@ E2E_XVFB_PID=""
 E2E_WM_PID=""
 E2E_PID=""
 E2E_PA_PID=""
+E2E_REC_PID=""
 E2E_RC=""
+E2E_CLICKED=0
 E2E_TMP=""
 E2E_SCALE=1
 E2E_OX=0
@@ -114,7 +124,8 @@ e2e_cleanup() {
   fi
   E2E_PID=""
   e2e_stop_x
-  e2e_stop_pids "$E2E_PA_PID"
+  e2e_stop_pids "$E2E_REC_PID" "$E2E_PA_PID"
+  E2E_REC_PID=""
   E2E_PA_PID=""
   if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP:-}" ]; then
     rm -rf "$E2E_TMP"
@@ -362,6 +373,7 @@ e2e_fire() {
   e2e_point "$1" "$2"
   faults_wait_tips "$(($1 + 19)) $(($2 + 20))" 10 ||
     e2e_fail "the markers did not follow the pointer to ($1, $2): $(faults_tips "$E2E_TMP/polled.png")"
+  E2E_CLICKED="$(date +%s%N)"
   xdotool mousedown 1
   sleep 0.1  # held as a hand holds it
   xdotool mouseup 1
@@ -553,6 +565,32 @@ faults_expect_end() {
   e2e_expect "exit code after $how" "$E2E_RC" 0
   e2e_expect "standard output after $how" "$(cat "$E2E_TMP/out")" ""
   e2e_expect "standard error after $how" "$(cat "$E2E_TMP/out.err")" ""
+}
+
+faults_cpu_under() {
+  local lines
+  lines="$(faults_cpu_by_thread "$1" "$2" "$3")"
+  echo "$lines"
+  echo "$lines" | awk -v max="$4" 'NR == 1 { sub(/ %$/, ""); exit !($NF + 0 < max) }' ||
+    e2e_fail "$3: not under $4 % of a core"
+}
+
+faults_shot_heard() {
+  python3 "$(dirname "${BASH_SOURCE[0]}")/tones.py" "$1"
+}
+
+faults_record_shot() {
+  local x="$1" y="$2" raw="$3" what="$4"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/record.py" "$raw" &
+  E2E_REC_PID=$!
+  e2e_wait_file "$raw" 10 || e2e_fail "nothing recorded"
+  e2e_fire $((x - 19)) $((y - 19))
+  faults_wait_crater "$x" "$y" 40 || e2e_fail "the shot $what did not end"
+  sleep 1  # the last tone's release, played and recorded
+  e2e_stop_pids "$E2E_REC_PID"
+  E2E_REC_PID=""
+  [ -s "$raw.loud" ] || e2e_fail "the shot $what was not heard"
+  faults_shot_heard "$raw" || e2e_fail "the shot $what"
 }
 
 # "name ticks" for each thread of the process, from /proc/PID/task/*/stat.

@@ -55,6 +55,15 @@ def verdict(value, limit, lower_is_better=True):
     return "met" if value >= limit else "missed"
 
 
+def against(value, must, aim):
+    """The verdict on a figure with a limit it must keep and a better one aimed at."""
+    if value is None:
+        return "not measured"
+    if value > must:
+        return verdict(value, must)
+    return "met, aim met" if value <= aim else "met; aim <= %g missed by %.3g" % (aim, value - aim)
+
+
 rows = []  # summary: figure, measured, target, verdict
 
 
@@ -104,18 +113,35 @@ for label, key in (("title", "cpu title"), ("play loop, mouse still", "cpu play 
     w = rest["pulse"].get("%s (pulse)" % key)
     wo = rest["none"].get("%s (none)" % key)
     cpu_lines.append("| %s | %s | %s |" % (label, w or "-", wo or "-"))
-    for tag, value in (("with sound", w), ("no device", wo)):
+    for tag, value, must, aim in (("with sound", w, 1.0, 0.3), ("no device", wo, 0.5, 0.2)):
         if value:
-            row("CPU at rest: %s, %s" % (label, tag), value, "< 3 % of a core", verdict(number(value), 3.0))
+            row("CPU at rest: %s, %s" % (label, tag), value, "< %g %% of a core (aim <= %g)" % (must, aim),
+                against(number(value), must, aim))
 sweep = prize.get("cpu prize sweep")
 cpu_lines.append("| prize screen, during the sweep (its tones sound) | %s | - |" % (sweep or "not reached in this run"))
 if sweep:
-    row("CPU during the prize sweep, tones sounding, with sound", sweep, "- (not at rest)",
-        "the chip synthesises throughout; see Synthesis")
+    row("CPU during the prize sweep, tones sounding, with sound (long run)", sweep, "<= 4 % (aim <= 3)",
+        against(number(sweep), 4.0, 3.0))
+sweeps = {}
+for tag in ("pulse", "none"):
+    got = [float(v) for v in re.findall(r"prize sweep: ([\d.]+) %", text("sweep_%s.txt" % tag))]
+    if got:
+        sweeps[tag] = statistics.median(got)
+for tag, what in (("pulse", "with sound"), ("none", "no device")):
+    if tag in sweeps:
+        row("CPU during the prize sweep, %s (bench/sweep_cpu, median)" % what, "%.2f %%" % sweeps[tag],
+            "<= 4 % (aim <= 3)", against(sweeps[tag], 4.0, 3.0))
+if sweeps:
+    cpu_lines += ["", "`bench/sweep_cpu` shows the prize screen straight after graphics mode on the SDL back "
+                  "end and reads the whole process's CPU time (getrusage) over 20 s of its sweep, after "
+                  "3 s to settle: with sound %s, with no device %s (median of the runs)." % (
+                      "%.2f %%" % sweeps["pulse"] if "pulse" in sweeps else "-",
+                      "%.2f %%" % sweeps["none"] if "none" in sweeps else "-")]
 gameover = over.get("cpu game over")
 cpu_lines.append("| game over | %s | - |" % (gameover or "not reached in this run"))
 if gameover:
-    row("CPU at rest: game over, with sound", gameover, "< 3 % of a core", verdict(number(gameover), 3.0))
+    row("CPU at rest: game over, with sound", gameover, "< 1 % of a core (aim <= 0.3)",
+        against(number(gameover), 1.0, 0.3))
 per_thread = [(where, value) for where, value in (
     ("at the title", rest["pulse"].get("cpu title (pulse) by thread")),
     ("in the play loop", rest["pulse"].get("cpu play loop, mouse still (pulse) by thread")),
@@ -143,7 +169,8 @@ if cap:
     lengths = [float(v) for v in cap.get("tone length to the 1 dB fall ms", "").split()]
     worst = number(cap.get("worst onset error"))
     if spacing and worst is not None:
-        row("Tone timing: worst error of the tones' onsets (1500 ms apart)", "%.2f ms" % worst, "", "")
+        row("Tone timing: worst error of the tones' onsets (1500 ms apart)", "%.2f ms" % worst,
+            "as before (0.31 ms)", "")
     if lengths:
         row("Tone timing: tone length to the 1 dB fall", "%.2f to %.2f ms" % (min(lengths), max(lengths)),
             "250 ms +- 1 ms at key-off", "see Tone timing")
@@ -175,15 +202,52 @@ else:
     cap_lines += ["", "Not measured: " + (text("capture.log").strip().splitlines() or ["no output"])[-1]]
 section("Tone timing", cap_lines)
 
+# --- The output's life: after silence, after the sound server's return -------
+quiet = figures("sound_rest.txt")
+click = number(quiet.get("click to first sound after 20 s of silence"))
+life = ["`tests/e2e/sound_rest.sh`: the real game beside a PulseAudio null sink; one shot, then 20 s of "
+        "silence in which the output stops (no stream left on the server), then a shot recorded by "
+        "`tests/e2e/record.py` (parec in 2 ms pieces, each stamped as it arrives). The click is stamped "
+        "just before `xdotool mousedown`, so the figure includes starting xdotool. "
+        "`tests/e2e/faults/sound_server.sh`: the server is stopped in the middle of a shot and started "
+        "again; the next shot is recorded.", ""]
+if click is not None:
+    row("Click to first sound after 20 s of silence, with sound", "%.0f ms" % click, "<= 30 ms (aim <= 20)",
+        against(click, 30.0, 20.0))
+    q_worst = number(quiet.get("worst onset error"))
+    life.append("| | after 20 s of silence |")
+    life.append("|---|---|")
+    life.append("| click to first sound | %.0f ms |" % click)
+    life.append("| onset spacing (ms) | %s |" % quiet.get("onset spacing ms", "-"))
+    life.append("| worst onset error | %s |" % ("%.2f ms" % q_worst if q_worst is not None else "-"))
+server = text("sound_server.txt")
+if server:
+    heard = "\nPASS" in "\n" + server
+    srv = figures("sound_server.txt")
+    row("Next shot heard after the sound server returns", "yes" if heard else "no", "yes (aim: within 1 s)",
+        ("met; its first tone, fired about 1 s after the return, at its place (worst onset error %s)"
+         % srv.get("worst onset error", "-")) if heard else "missed")
+    life.append("")
+    life.append("Sound server gone and back: " + ("the next shot heard whole, worst onset error %s." %
+                                                  srv.get("worst onset error", "-") if heard else
+                                                  "FAILED: " + " ".join(l for l in server.splitlines()
+                                                                        if l.startswith("FAIL"))[:200]))
+section("The output after silence and after the sound server's return", life)
+
 # --- Start-up --------------------------------------------------------------
-starts = []
-for line in text("startup.txt").splitlines():
-    m = re.match(r"start-up: main ([\d.]+) ms, back end made ([\d.]+) ms, screen asked ([\d.]+) ms, "
-                 r"screen open ([\d.]+) ms, first frame presented ([\d.]+) ms, title complete ([\d.]+) ms "
-                 r"\((\d+) presents\), VmHWM (\d+) kB", line)
-    if m:
-        starts.append([float(v) for v in m.groups()])
-st_lines = ["`bench/startup_time`, under Xvfb 640x480 with openbox and a PulseAudio sink: the program "
+def startups(name):
+    found = []
+    for line in text(name).splitlines():
+        m = re.match(r"start-up: main ([\d.]+) ms, back end made ([\d.]+) ms, screen asked ([\d.]+) ms, "
+                     r"screen open ([\d.]+) ms, first frame presented ([\d.]+) ms, title complete ([\d.]+) ms "
+                     r"\((\d+) presents\), VmHWM (\d+) kB", line)
+        if m:
+            found.append([float(v) for v in m.groups()])
+    return found
+
+
+starts = startups("startup.txt")
+st_lines = ["`bench/startup_time`, under Xvfb 640x480 with openbox, with a PulseAudio sink and with no sound device: the program "
             "reads the steady clock, then forks and executes itself; the new process is the game "
             "(the same code as Vantrel, its back end wrapped to time-stamp the screen's opening and "
             "each present) and ends itself with SIGTERM after 3 s at the title. Every time is from "
@@ -193,23 +257,24 @@ if starts:
     cols = list(zip(*starts))
     med = [statistics.median(c) for c in cols]
     first = med[4]
-    row("Start-up to the first presented frame (median of %d)" % len(starts), "%.1f ms" % first,
-        "<= 150 ms", verdict(first, 150.0))
+    row("Start-up to the first presented frame, with sound (median of %d)" % len(starts), "%.1f ms" % first,
+        "<= 60 ms (aim <= 50)", against(first, 60.0, 50.0))
+    silent = startups("startup_none.txt")
+    if silent:
+        first_none = statistics.median(c[4] for c in silent)
+        row("Start-up to the first presented frame, no device (median of %d)" % len(silent),
+            "%.1f ms" % first_none, "<= 60 ms (aim <= 50)", against(first_none, 60.0, 50.0))
     st_lines += ["", "| | median | max |", "|---|---|---|"]
-    for i, label in enumerate(("main() entered", "back end made (sound device opened)",
+    for i, label in enumerate(("main() entered", "back end made",
                                "graphics mode asks for the screen", "screen open (full-screen window shown)",
                                "first frame presented", "title complete")):
         st_lines.append("| %s | %.1f ms | %.1f ms |" % (label, med[i], max(cols[i])))
     st_lines += ["", "Runs: %d. The title is drawn before the first present, so the first frame "
                  "shown is the whole title." % len(starts)]
     opening = med[3] - med[2]
-    if first > 150:
-        st_lines += ["", "The target is missed by %.0f ms. Opening the screen takes %.0f ms of it: "
-                     "SDL %s's X11 code, asked for a full-screen desktop window, waits for the "
-                     "window manager to carry out the change. A bare SDL program here takes about "
-                     "105 ms in `SDL_CreateWindow` with `SDL_WINDOW_FULLSCREEN_DESKTOP` under "
-                     "openbox and about 5 ms for a plain window."
-                     % (first - 150, opening, text("sdl_version.txt").strip() or "2")]
+    st_lines += ["", "Opening the screen (SDL %s's video subsystem and the window) takes %.0f ms of it. "
+                 "No sound device is opened on the way: the output opens at the first sound."
+                 % (text("sdl_version.txt").strip() or "2", opening)]
 section("Start-up time", st_lines)
 
 # --- Peak memory -----------------------------------------------------------

@@ -14,8 +14,8 @@
 #include "input/mouse_io.h"
 #include "platform/backends/core/screenshot.h"
 #include "platform/core/surface.h"
+#include "platform/devices/keyboard.h"
 #include "platform/hub/platform.h"
-#include "platform/hub/ports.h"
 #include "png_file.h"
 #include "screens.h"
 
@@ -65,7 +65,12 @@ TEST_F(PrintScreen, NeverReachesTheKeyboard) {
     gt::EnterGraphics();
     MouseReset();
     plat::test::PrintScreen(1 * kSec, pictures_);
-    plat::test::At(3 * kSec, [] { EXPECT_EQ(PortIn(0x60), 0) << "the keyboard controller took a byte"; });
+    // Read as the controller holds it: a port read from here would poll, and
+    // an idle poll sleeps until the next key.
+    plat::test::At(3 * kSec, [] {
+        EXPECT_FALSE(plat::kbd::RawPending()) << "the keyboard controller has a byte waiting";
+        EXPECT_EQ(plat::kbd::DataPort(), 0) << "the keyboard controller took a byte";
+    });
     plat::test::KeyTap(5 * kSec, plat::test::kA);
     ShowTitle();
     EXPECT_EQ(plat::test::Now(), 5 * kSec);

@@ -4,6 +4,7 @@
 #include "platform/backends/test/test_backend.h"
 #include "platform/core/machine.h"
 #include "platform/graphics/graph.h"
+#include "platform/hub/mouse_driver.h"
 #include "platform/hub/platform.h"
 #include "platform/hub/runtime.h"
 
@@ -34,16 +35,35 @@ TEST(GameTime, CatchesUpAfterALongPause) {
     EXPECT_EQ(plat::GameTime(), plat::test::Now());
 }
 
-TEST(Poll, AQuietPollingLoopWaitsAFrameAtATime) {
+TEST(Poll, AQuietPollingLoopSleepsUntilInput) {
     plat::test::Fresh();
     EnterGraphics();
+    plat::test::KeyTap(60000 * kMs, plat::test::kA, kMs);
     int polls = 0;
-    while (plat::test::Now() < 1000 * kMs) {
-        KeyPressed();
-        ++polls;
-    }
-    // A few spins after the picture changed, then one poll per display frame.
+    while (!KeyPressed()) ++polls;
+    // A few spins after the picture changed, then one sleep until the key.
     EXPECT_LT(polls, 200);
+    EXPECT_EQ(plat::test::Now(), 60000 * kMs);
+}
+
+// A press shorter than a frame reads as held for a frame; the idle poll
+// wakes when it stops, with no input to wake it.
+TEST(Poll, WakesWhenAShortPressStopsReadingAsHeld) {
+    plat::test::Fresh();
+    EnterGraphics();
+    plat::test::Click(1000 * kMs, 0, 5 * kMs);
+    auto buttons = [] {
+        MouseRegs r;
+        r.ax = 3;
+        MouseInterrupt(r);
+        return r.bx;
+    };
+    while (buttons() != 1) {
+    }
+    EXPECT_EQ(plat::test::Now(), 1000 * kMs);
+    while (buttons() != 0) {
+    }
+    EXPECT_EQ(plat::test::Now(), 1000 * kMs + plat::test::Current().FrameInterval());
 }
 
 TEST(Poll, WakesAtOnceForInput) {
@@ -94,7 +114,10 @@ TEST(Present, AtMostOncePerFrameAndTheLastPictureAlwaysShows) {
 TEST(Quit, ClosingTheWindowLeavesGraphicsAndEndsWithZero) {
     plat::test::Fresh();
     EnterGraphics();
-    EXPECT_TRUE(plat::test::Current().audio_open_);  // the output starts with the platform
+    EXPECT_FALSE(plat::test::Current().audio_open_);  // the output waits for the first sound
+    Sound(440);
+    Delay(10);
+    EXPECT_TRUE(plat::test::Current().audio_open_);
     plat::test::CloseWindow(5000 * kMs);
     int code = plat::test::RunUntilHalt([] { Delay(10000); });
     EXPECT_EQ(code, 0);

@@ -36,8 +36,19 @@ constexpr uint64_t kCallbackJitterUs = 3000;
 // stream's time is moved at once.
 constexpr int64_t kResyncUs = 40000;
 // While the device settles (its first callbacks may come in a burst), a
-// stream ahead of its target is moved back at once.
+// stream ahead of its target by more than a callback's jitter is moved back
+// at once. Less is left to the pace: the first tones may already sound, as
+// the output opens for them, and each move would stretch one.
 constexpr int64_t kSettleUs = 500000;
+// A device's first callbacks after it opens may come in a burst, or one may
+// come and the next only after a stall (PulseAudio can hold a new stream for
+// some 300 ms). The stream plays silence and waits for the first callback
+// that comes at least this part of a period after the one before, and locks
+// its time there; when the first sound waiting is then already late, every
+// change of this run of the output is delayed by as much, so that no tone is
+// cut, up to kMaxStartDelayUs.
+constexpr double kSteadyPart = 0.5;
+constexpr uint64_t kMaxStartDelayUs = 1000000;
 // Largest change of the stream's pace the drift lock makes (1000 ppm: a
 // 250 ms tone stays within 0.25 ms).
 constexpr double kMaxPace = 1e-3;
@@ -100,9 +111,16 @@ struct Shadow {
 
 // The consumer: everything the audio thread owns.
 struct Stream {
-    explicit Stream(uint32_t rate) : rs(rate) {}
+    explicit Stream(uint32_t r) : rate(r), rs(r) {}
+    uint32_t rate;
     bool live = false;
-    uint64_t origin = 0;  // host time of stream time 0
+    bool starting = false;        // the device has not yet called at its pace
+    uint64_t last_callback = 0;   // host time of the callback before, while starting
+    uint64_t period_us = 0;       // a callback's length
+    uint64_t first_sound = 0;     // stamp of the sound the output was opened for
+    uint64_t start_delay_us = 0;  // added to the lead for this run of the output
+    uint64_t lookahead_us = 0;    // how far the mixer and converter run ahead
+    uint64_t origin = 0;          // host time of stream time 0
     bool synced = false;
     int64_t synced_at = 0;  // stream time of the first lock (us)
     int64_t gen_time = 0;   // stream time of the next chip sample
@@ -135,7 +153,14 @@ Shadow g_shadow;
 std::unique_ptr<Stream> g_stream;
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_stamped{false};
+// Written by whoever renders the stream, read by the game's thread.
+std::atomic<bool> g_chip_rest{true};
 uint64_t g_lead_us = 0;
+uint64_t g_last_change = 0;
+// The devices' state sounded after the last change; the stamp of the change
+// that made them sound after silence.
+bool g_was_sounding = false;
+uint64_t g_sound_from = 0;
 
 constexpr size_t kSnapshotEvents = 256;
 
@@ -150,6 +175,10 @@ void SendSnapshot(uint64_t t) {
 }
 
 void Send(const Event& e) {
+    g_last_change = std::max(g_last_change, e.t);
+    bool sounding = Sounding();
+    if (sounding && !g_was_sounding) g_sound_from = e.t;
+    g_was_sounding = sounding;
     if (!g_running.load(std::memory_order_acquire)) return;
     if (g_shadow.lost) {
         // The shadow already holds this change; it goes with the whole state.
@@ -258,6 +287,7 @@ void RenderFrames(Stream& s, int16_t* out, size_t frames) {
         long v = std::lrint(std::clamp(y, -32768.0f, 32767.0f));
         out[2 * k] = out[2 * k + 1] = static_cast<int16_t>(v);
     }
+    g_chip_rest.store(ChipResting(s), std::memory_order_release);
 }
 
 // Stream time (us) of the next output frame.
@@ -266,10 +296,28 @@ double OutputTimeUs(const Stream& s) {
     return (static_cast<double>(s.gen_time) - behind * static_cast<double>(s.dt)) / kFixedPerUs;
 }
 
-// Locks the stream's time to `now - lead`: at once on the first callback,
-// after a stall or while settling; otherwise by a slight change of pace.
+// While the device starts: true for a callback that is to play silence; at
+// the first one that comes at the device's pace, sets the run's delay.
+bool Starting(Stream& s, uint64_t now) {
+    if (!s.starting) return false;
+    bool paced = s.last_callback != 0 &&
+                 static_cast<double>(now - s.last_callback) >= kSteadyPart * static_cast<double>(s.period_us);
+    s.last_callback = now;
+    if (!paced) return true;
+    s.starting = false;
+    // The converters run ahead of the output by their look-ahead: a change
+    // due sooner than that is already late.
+    uint64_t ready = now - g_lead_us + s.lookahead_us;
+    uint64_t late = ready > s.first_sound ? ready - s.first_sound : 0;
+    s.start_delay_us = late <= kMaxStartDelayUs ? late : 0;
+    return false;
+}
+
+// Locks the stream's time to `now - lead` (and the run's delay): at once on
+// the first callback, after a stall or while settling; otherwise by a slight
+// change of pace.
 void Lock(Stream& s, uint64_t now) {
-    uint64_t target_host = now - g_lead_us;
+    uint64_t target_host = now - g_lead_us - s.start_delay_us;
     if (!s.synced) {
         s.origin = target_host;
         s.gen_time = std::llround(-(OutputTimeUs(s) * kFixedPerUs) + static_cast<double>(s.gen_time));
@@ -279,7 +327,7 @@ void Lock(Stream& s, uint64_t now) {
     }
     double error = static_cast<double>(static_cast<int64_t>(target_host - s.origin)) - OutputTimeUs(s);
     bool settling = OutputTimeUs(s) - static_cast<double>(s.synced_at) < kSettleUs;
-    if (std::abs(error) > kResyncUs || (settling && error < 0)) {
+    if (std::abs(error) > kResyncUs || (settling && error < -static_cast<double>(kCallbackJitterUs))) {
         s.gen_time += std::llround(error * kFixedPerUs);
         s.error_avg = 0;
     } else {
@@ -299,7 +347,30 @@ void Begin(uint32_t rate, bool live) {
     s.mixer.Change(0, g_shadow.spk);
     g_queue.Clear();
     g_shadow.lost = false;
+    g_chip_rest.store(ChipResting(s), std::memory_order_release);
     g_running.store(true, std::memory_order_release);
+}
+
+// A stream that no device pulled for a while goes on where it stopped: its
+// time is locked afresh at the next callback, so that the changes queued
+// meanwhile sound at their own samples.
+void Resume(Stream& s, uint32_t rate) {
+    s.live = true;
+    s.start_delay_us = 0;
+    s.synced = false;
+    s.error_avg = 0;
+    s.dt = static_cast<int64_t>(std::llround(kUsPerSample * kFixedPerUs));
+    if (s.rate != rate) {
+        s.rs = Resampler(rate);
+        s.rate = rate;
+    }
+}
+
+bool ChipKeyed(const Shadow& sh) {
+    for (unsigned r = 0xB0; r <= 0xB8; ++r)
+        if (sh.fm[r] & 0x20) return true;
+    // Rhythm mode with any of its five instruments keyed.
+    return (sh.fm[0xBD] & 0x20) && (sh.fm[0xBD] & 0x1F);
 }
 
 }  // namespace
@@ -319,14 +390,38 @@ void Reset() {
     bool lost = g_shadow.lost;
     g_shadow = Shadow{};
     g_shadow.lost = lost;
+    g_last_change = 0;
+    g_was_sounding = false;
     Send({0, Kind::Reset, 0, 0, {}});
 }
 
+void Hold() {
+    Stop();
+    g_running.store(true, std::memory_order_release);
+}
+
+void Prepare(uint32_t rate) {
+    SpeakerMixer mixer(0);
+    Resampler rs(rate);
+}
+
 void Start(uint32_t rate, uint32_t frames) {
-    Begin(rate, true);
-    double lookahead_us = (SpeakerMixer::kHalfWidth + g_stream->rs.Lookahead()) * kUsPerSample;
-    g_lead_us = uint64_t{frames} * 1000000u / rate + static_cast<uint64_t>(lookahead_us) + kStampLagUs +
-                kCallbackJitterUs;
+    if (g_running.load(std::memory_order_relaxed) && !g_shadow.lost) {
+        // The stream made at the first Start begins at power-on: the queue
+        // holds every change since.
+        if (!g_stream) g_stream = std::make_unique<Stream>(rate);
+        Resume(*g_stream, rate);
+    } else {
+        Begin(rate, true);
+    }
+    Stream& s = *g_stream;
+    s.starting = true;
+    s.last_callback = 0;
+    s.period_us = uint64_t{frames} * 1000000u / rate;
+    // Only a sound that waits for this output may delay it.
+    s.first_sound = Sounding() ? g_sound_from : UINT64_MAX;
+    s.lookahead_us = static_cast<uint64_t>((SpeakerMixer::kHalfWidth + s.rs.Lookahead()) * kUsPerSample);
+    g_lead_us = uint64_t{frames} * 1000000u / rate + s.lookahead_us + kStampLagUs + kCallbackJitterUs;
 }
 
 void StartOffline(uint32_t rate, uint64_t t0) {
@@ -339,7 +434,23 @@ void Stop() {
     g_running.store(false, std::memory_order_release);
     g_stream.reset();
     g_queue.Clear();
+    g_chip_rest.store(true, std::memory_order_release);
 }
+
+void Lose() {
+    g_queue.Clear();
+    g_shadow.lost = true;
+    // What the stream holds is stale, up to its last converted samples: a
+    // silent stream takes its place, which the next change brings the
+    // devices' whole state to at that change's own time.
+    if (!g_stream) return;
+    g_stream = std::make_unique<Stream>(g_stream->rate);
+    g_chip_rest.store(ChipResting(*g_stream), std::memory_order_release);
+}
+
+bool Sounding() { return g_shadow.spk.data || ChipKeyed(g_shadow); }
+
+uint64_t LastChange() { return g_last_change; }
 
 uint64_t LeadUs() { return g_lead_us; }
 
@@ -354,11 +465,15 @@ void Pull(int16_t* out, size_t frames, uint64_t now) {
         std::fill(out, out + 2 * frames, int16_t{0});
         return;
     }
+    if (s->live && Starting(*s, now)) {
+        std::fill(out, out + 2 * frames, int16_t{0});
+        return;
+    }
     if (s->live) Lock(*s, now);
     RenderFrames(*s, out, frames);
 }
 
-bool ChipAtRest() { return !g_stream || ChipResting(*g_stream); }
+bool ChipAtRest() { return g_chip_rest.load(std::memory_order_acquire); }
 
 void Render(int16_t* out, size_t frames) {
     if (!g_stream) {

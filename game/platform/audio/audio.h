@@ -25,11 +25,26 @@ void Reset();
 
 // --- For a back end (the game's thread) -------------------------------------
 
+// Power-on of the output: from then on every change waits on the queue, so
+// that an output started later plays each one at its own sample. The stream
+// itself is made at the first Start.
+void Hold();
+// Builds, on any thread, the tables a stream for a device at `rate` uses, so
+// that the first Start does not wait for them.
+void Prepare(uint32_t rate);
 // Readies output at `rate` hz in callbacks of `frames` frames, before the
-// device starts calling Pull; later changes are heard from then on.
+// device starts calling Pull. A held stream, or one whose device was closed,
+// goes on with its state and the changes queued meanwhile, its time locked
+// afresh to the device's first callback; after Lose, or without a stream, it
+// starts from the devices' state.
 void Start(uint32_t rate, uint32_t frames);
-// Ends output; call once the device no longer calls Pull.
+// Ends output and the stream; call once the device no longer calls Pull.
+// Changes are only kept in the devices' state until the next Start.
 void Stop();
+// The output failed: while no device pulls, the queued changes are dropped
+// and the stream falls silent; it takes up the devices' whole state again at
+// the next change, or at Start if none came.
+void Lose();
 // How far the output trails the game's time: the lead kept so that every
 // change has arrived before its sample is made (the device's own buffering
 // comes on top).
@@ -49,6 +64,14 @@ void Pull(int16_t* out, size_t frames, uint64_t now);
 void StartOffline(uint32_t rate, uint64_t t0);
 // Renders the next `frames` interleaved stereo frames offline.
 void Render(int16_t* out, size_t frames);
+// --- The output's rest (the game's thread) ----------------------------------
+
+// True while the devices' last state sounds: the speaker driven or a chip
+// channel keyed on.
+bool Sounding();
+// Game time of the latest change handed over.
+uint64_t LastChange();
+
 // True while the chip's synthesis rests: every channel keyed off and every
 // release over, so that a screen at rest costs no synthesis.
 bool ChipAtRest();

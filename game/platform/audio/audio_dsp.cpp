@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace plat::audio {
 namespace {
@@ -20,10 +21,10 @@ double BesselI0(double x) {
     return sum;
 }
 
-// Kaiser window over v in [-1, 1].
-double Kaiser(double v, double beta) {
+// Kaiser window over v in [-1, 1]; `i0_beta` is BesselI0(beta).
+double Kaiser(double v, double beta, double i0_beta) {
     if (v <= -1 || v >= 1) return 0;
-    return BesselI0(beta * std::sqrt(1 - v * v)) / BesselI0(beta);
+    return BesselI0(beta * std::sqrt(1 - v * v)) / i0_beta;
 }
 
 double Sinc(double x) { return x == 0 ? 1 : std::sin(kPi * x) / (kPi * x); }
@@ -43,6 +44,7 @@ const std::vector<float>& StepTable() {
     static const std::vector<float> table = [] {
         const int n = 2 * kStepHalf * kStepPhases;
         const double beta = KaiserBeta(90);
+        const double i0_beta = BesselI0(beta);
         // Integrate the kernel by the midpoint rule on a grid 16 times finer.
         const int fine = 16;
         std::vector<double> cum(n + 1, 0.0);
@@ -50,7 +52,7 @@ const std::vector<float>& StepTable() {
         for (int i = 0; i < n; ++i) {
             for (int f = 0; f < fine; ++f) {
                 double u = -kStepHalf + (i + (f + 0.5) / fine) / kStepPhases;
-                sum += Sinc(u) * Kaiser(u / kStepHalf, beta);
+                sum += Sinc(u) * Kaiser(u / kStepHalf, beta, i0_beta);
             }
             cum[i + 1] = sum;
         }
@@ -146,7 +148,18 @@ float SpeakerMixer::Step(float chip) {
     return y;
 }
 
-Resampler::Resampler(uint32_t out_rate) {
+// The converter's filter for output at `out_rate`, with its half width in
+// taps: made once for the rate last asked for, and shared.
+std::shared_ptr<const std::vector<float>> Resampler::TableFor(uint32_t out_rate, int& half) {
+    static std::mutex m;
+    static uint32_t rate = 0;
+    static int made_half = 0;
+    static std::shared_ptr<const std::vector<float>> made;
+    std::lock_guard<std::mutex> lock(m);
+    if (made && rate == out_rate) {
+        half = made_half;
+        return made;
+    }
     const double in = kStreamRate, out = out_rate;
     const double nyquist = std::min(in, out) / 2;
     const double stop = nyquist;
@@ -155,24 +168,33 @@ Resampler::Resampler(uint32_t out_rate) {
     const double cutoff = (pass + stop) / 2 / in;  // cycles per input sample
     const double width = (stop - pass) / in;
     int taps = static_cast<int>(std::ceil((atten - 7.95) / (14.36 * width))) + 1;
-    half_ = (taps + 1) / 2;
-    taps_ = 2 * half_;
-    step_ = in / out;
+    half = (taps + 1) / 2;
+    taps = 2 * half;
     const double beta = KaiserBeta(atten);
-    table_.assign(static_cast<size_t>(kPhases + 1) * taps_, 0.0f);
+    const double i0_beta = BesselI0(beta);
+    auto table = std::make_shared<std::vector<float>>(static_cast<size_t>(kPhases + 1) * taps, 0.0f);
+    std::vector<double> row(taps);
     for (int r = 0; r <= kPhases; ++r) {
         double f = static_cast<double>(r) / kPhases;
-        std::vector<double> row(taps_);
         double sum = 0;
-        for (int j = 0; j < taps_; ++j) {
-            double u = f + half_ - 1 - j;  // output position minus input index
-            row[j] = 2 * cutoff * Sinc(2 * cutoff * u) * Kaiser(u / half_, beta);
+        for (int j = 0; j < taps; ++j) {
+            double u = f + half - 1 - j;  // output position minus input index
+            row[j] = 2 * cutoff * Sinc(2 * cutoff * u) * Kaiser(u / half, beta, i0_beta);
             sum += row[j];
         }
         // Each phase passes DC exactly, so no phase pattern rides on the output.
-        for (int j = 0; j < taps_; ++j)
-            table_[static_cast<size_t>(r) * taps_ + j] = static_cast<float>(row[j] / sum);
+        for (int j = 0; j < taps; ++j)
+            (*table)[static_cast<size_t>(r) * taps + j] = static_cast<float>(row[j] / sum);
     }
+    rate = out_rate;
+    made_half = half;
+    made = table;
+    return made;
+}
+
+Resampler::Resampler(uint32_t out_rate) : table_(TableFor(out_rate, half_)) {
+    taps_ = 2 * half_;
+    step_ = static_cast<double>(kStreamRate) / out_rate;
     int ring = 1;
     while (ring < taps_ * 2) ring *= 2;
     history_.assign(static_cast<size_t>(ring) * 2, 0.0f);
@@ -192,7 +214,7 @@ float Resampler::Convolve() const {
     double phase = pos_frac_ * kPhases;
     int r = static_cast<int>(phase);
     float w = static_cast<float>(phase - r);
-    const float* h0 = &table_[static_cast<size_t>(r) * taps_];
+    const float* h0 = &(*table_)[static_cast<size_t>(r) * taps_];
     const float* h1 = h0 + taps_;
     float a = 0, b = 0;
     for (int j = 0; j < taps_; ++j) {

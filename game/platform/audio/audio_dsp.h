@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/speaker_state.h"
@@ -82,13 +83,15 @@ public:
     double Position() const { return static_cast<double>(pos_int_) + pos_frac_; }
 
 private:
+    static std::shared_ptr<const std::vector<float>> TableFor(uint32_t out_rate, int& half);
     void Push(float x);
     float Convolve() const;
 
     static constexpr int kPhases = 512;
-    int half_ = 0;                // taps either side of the output position
-    int taps_ = 0;                // 2 half_
-    std::vector<float> table_;    // (kPhases + 1) rows of taps_ coefficients
+    int half_ = 0;  // taps either side of the output position
+    int taps_ = 0;  // 2 half_
+    // (kPhases + 1) rows of taps_ coefficients
+    std::shared_ptr<const std::vector<float>> table_;
     std::vector<float> history_;  // the last input samples, mirrored for a flat view
     int64_t filled_ = 0;          // input samples pushed
     int64_t pos_int_ = 0;         // output position: whole input samples

@@ -30,11 +30,16 @@ public:
     virtual void Present(const Frame& frame) = 0;
     // Shortest time between two presents, in microseconds (a display frame).
     virtual uint64_t FrameInterval() const { return 16667; }
-    // Starts the audio output, which pulls from the audio path; without a
-    // device the program runs silent.
-    virtual void OpenAudio() {}
-    // Stops the audio output; the audio path is no longer pulled from.
+    // Starts the audio output, which then pulls from the audio path (after
+    // audio::Start); false when no device can be had, and the program runs
+    // silent. Called by the hub when a sound is due.
+    virtual bool OpenAudio() { return false; }
+    // Stops the audio output: when it returns the audio path is no longer
+    // pulled from, while the device may go on closing on another thread.
     virtual void CloseAudio() {}
+    // True once the open output has failed or its device has gone: it plays
+    // nothing more until closed and opened again.
+    virtual bool AudioLost() { return false; }
     // True when the host has a pointing device the mouse driver can stand on.
     virtual bool HasPointer() = 0;
     // Places the host pointer over surface pixel (x, y).

@@ -44,6 +44,16 @@ uint16_t Buttons(uint64_t now) {
     return bits;
 }
 
+uint64_t NextChange(uint64_t now) {
+    uint64_t next = UINT64_MAX;
+    for (int b = 0; b < 3; ++b) {
+        uint8_t mask = static_cast<uint8_t>(1u << b);
+        uint64_t until = g_mouse.shown_until[b];
+        if (!(g_mouse.held & mask) && until > now) next = std::min(next, until);
+    }
+    return next;
+}
+
 int X() { return g_mouse.x; }
 int Y() { return g_mouse.y; }
 

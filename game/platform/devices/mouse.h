@@ -15,6 +15,9 @@ void Move(int x, int y);
 void Button(uint8_t bit, bool down, uint64_t now, uint64_t hold);
 // The buttons as read at time `now`: bit 0 left, 1 right, 2 middle.
 uint16_t Buttons(uint64_t now);
+// When the buttons' reading next changes with no new input (a short press's
+// hold running out), if later than `now`; UINT64_MAX when it does not.
+uint64_t NextChange(uint64_t now);
 int X();
 int Y();
 

@@ -12,6 +12,7 @@
 #include "platform/devices/speaker.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/graph_layer.h"
+#include "platform/hub/audio_output.h"
 #include "platform/hub/runtime_hooks.h"
 
 namespace plat {
@@ -47,8 +48,10 @@ bool FoldChanges() {
     return true;
 }
 
-// When a pending present falls due, or `limit` if that comes first.
+// When a pending present, the audio output or the end of a short press's
+// hold falls due, or `limit` if that comes first.
 uint64_t NextWake(uint64_t limit) {
+    limit = std::min({limit, OutputWake(), mouse::NextChange(Now())});
     if (!g_hub.present_pending) return limit;
     return std::min(limit, g_hub.last_present + PresentSpacing());
 }
@@ -66,7 +69,8 @@ void Start(Backend& backend, SoundOutput sound) {
     g_hub.fm_fitted = sound != SoundOutput::Speaker;
     gfx::PowerOn();
     ResetRuntime();
-    if (sound != SoundOutput::Off) backend.OpenAudio();
+    audio::Hold();
+    ResetOutput(sound != SoundOutput::Off);
 }
 
 bool FmChipFitted() { return g_hub.fm_fitted; }
@@ -85,27 +89,32 @@ void WaitFor(uint64_t us) {
     uint64_t deadline = GameTime() + us;
     SetGameTime(deadline);
     kbd::DeliverAll();
+    KeepOutput();
     PresentIfChanged();
     while (Now() < deadline) {
         Host().WaitEvent(NextWake(deadline));
         // The BIOS takes keys as they come while the game waits.
         kbd::DeliverAll();
+        KeepOutput();
         PresentIfChanged();
     }
 }
 
 void Poll() {
     Host().Pump();
+    KeepOutput();
     bool active = FoldChanges() || g_hub.input_seq != g_hub.seen_input_seq || kbd::RawPending();
     PresentIfChanged();
     if (active) {
         g_hub.quiet_polls = 0;
     } else if (++g_hub.quiet_polls >= kQuietPollsBeforeIdle) {
-        // Nothing moved: sleep until the host has input, or a frame is due.
-        uint64_t wake = NextWake(Now() + Host().FrameInterval());
+        // Nothing moved: sleep until the host has input, or a present or the
+        // audio output is due; with nothing due, until input alone.
+        uint64_t wake = NextWake(UINT64_MAX);
         do {
             Host().WaitEvent(wake);
         } while (g_hub.input_seq == g_hub.seen_input_seq && Now() < wake);
+        KeepOutput();
         PresentIfChanged();
         // Input that ended the sleep is news to the game: it gets a run of
         // polls to react before the next one may sleep again.

@@ -19,8 +19,9 @@ enum class SoundOutput {
 };
 
 // Makes `backend` the machine the platform runs on, readies the services
-// and devices as they are at power-on, and starts the audio output unless
-// `sound` is Off. Call before anything else.
+// and devices as they are at power-on, and holds the audio stream that the
+// output, opened at the first sound unless `sound` is Off, will play. Call
+// before anything else.
 void Start(Backend& backend, SoundOutput sound = SoundOutput::Fm);
 // Whether the FM chip answers at 388h/389h; without it both are ports
 // without a device.
@@ -37,8 +38,8 @@ void WaitFor(uint64_t us);
 // Called by every query of an input device (keyboard buffer, controller
 // port, mouse driver). Handles host events and shows a changed screen. When
 // nothing has changed since the previous poll - no input, no new picture - it
-// first waits for the next host input or display frame, so that the game's
-// busy polling loops cost almost no CPU.
+// first waits for the next host input, or for a present or the audio output
+// that falls due, so that the game's busy polling loops cost almost no CPU.
 void Poll();
 // Shows the surface now if it changed since it was last shown.
 void PresentIfChanged();

@@ -58,8 +58,9 @@ public:
     void CloseScreen() override;
     void Present(const Frame& frame) override;
     uint64_t FrameInterval() const override { return frame_us_; }
-    void OpenAudio() override { sdl::OpenAudio(); }
+    bool OpenAudio() override { return sdl::OpenAudio(); }
     void CloseAudio() override { sdl::CloseAudio(); }
+    bool AudioLost() override { return sdl::AudioLost(); }
     bool HasPointer() override { return pointer_; }
     void WarpPointer(int x, int y) override;
     uint32_t TimeOfDay() override;
@@ -140,6 +141,7 @@ void SdlBackend::WriteOut(std::string_view text) { Write(stdout, text); }
 void SdlBackend::Exit(int code) {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    FinishAudio();
     SDL_Quit();
     // A shot taken just before the end is written whole, never cut short.
     backends::WaitForShots();
@@ -415,6 +417,10 @@ void SdlBackend::Pump() {
 
 void SdlBackend::WaitEvent(uint64_t deadline) {
     TakePendingFullscreen();
+    // A wait for input alone is the first moment with nothing to do: the
+    // sound is readied then, off the way to the first frame and ahead of the
+    // first sound.
+    if (deadline == UINT64_MAX) PrepareAudio();
     for (;;) {
         CheckSignals();
         if (Drain()) return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/audio/audio.h"
 #include "platform/backends/core/screenshot.h"
 #include "platform/hub/platform.h"
 
@@ -15,9 +16,9 @@ std::vector<PortAccess> g_ports;
 
 void RecordPort(const PortAccess& a) { g_ports.push_back(a); }
 
-void Schedule(uint64_t time, bool input, std::function<void()> action) {
+void Schedule(uint64_t time, std::function<void()> action) {
     TestBackend& b = Current();
-    TestBackend::Event e{time, b.next_order_++, input, std::move(action)};
+    TestBackend::Event e{time, b.next_order_++, std::move(action)};
     auto pos = std::upper_bound(b.events_.begin(), b.events_.end(), e,
                                 [](const TestBackend::Event& a, const TestBackend::Event& c) {
                                     return a.time < c.time || (a.time == c.time && a.order < c.order);
@@ -27,24 +28,58 @@ void Schedule(uint64_t time, bool input, std::function<void()> action) {
 
 }  // namespace
 
+bool TestBackend::OpenAudio() {
+    audio_tries_.push_back(now_);
+    if (!opt_.audio_device) return false;
+    audio_open_ = true;
+    audio_lost_ = false;
+    ++audio_opens_;
+    if (opt_.audio_frames) {
+        plat::audio::Start(kAudioRate, opt_.audio_frames);
+        audio_next_ = now_;
+        audio_stall_ = opt_.audio_start_delay;
+    }
+    return true;
+}
+
+void TestBackend::PullAudio(uint64_t t) {
+    if (!opt_.audio_frames || t > opt_.time_limit) return;
+    std::vector<int16_t> buf(2 * opt_.audio_frames);
+    while (audio_open_ && !audio_lost_ && audio_next_ <= t) {
+        plat::audio::Pull(buf.data(), opt_.audio_frames, audio_next_);
+        callbacks_.emplace_back(audio_next_, audio_.size());
+        for (uint32_t i = 0; i < opt_.audio_frames; ++i) audio_.push_back(buf[2 * i]);
+        uint64_t period = uint64_t{opt_.audio_frames} * 1000000 / kAudioRate;
+        audio_next_ += std::max(period, audio_stall_);
+        audio_stall_ = 0;
+    }
+}
+
+double TestBackend::SampleTime(size_t i) const {
+    auto after =
+        std::upper_bound(callbacks_.begin(), callbacks_.end(), i,
+                         [](size_t v, const std::pair<uint64_t, size_t>& c) { return v < c.second; });
+    const auto& c = *(after - 1);
+    return static_cast<double>(c.first) + static_cast<double>(i - c.second) * 1e6 / kAudioRate;
+}
+
 void TestBackend::Advance(uint64_t t) {
+    PullAudio(t);
     if (t > now_) now_ = t;
     if (now_ > opt_.time_limit) throw TimeLimit{};
 }
 
-bool TestBackend::RunDue(uint64_t t, bool stop_after_input) {
-    bool had_input = false;
+bool TestBackend::RunDue(uint64_t t, bool stop_after_one) {
+    bool ran = false;
     while (!events_.empty() && events_.front().time <= t) {
         Event e = std::move(events_.front());
         events_.erase(events_.begin());
         Advance(e.time);
         e.action();
-        if (e.input) {
-            had_input = true;
-            if (stop_after_input) break;
-        }
+        ran = true;
+        if (stop_after_one) break;
     }
-    return had_input;
+    return ran;
 }
 
 void TestBackend::Pump() { RunDue(now_, false); }
@@ -81,35 +116,35 @@ int RunUntilHalt(const std::function<void()>& program) {
     return -1;
 }
 
-void At(uint64_t time, std::function<void()> action) { Schedule(time, false, std::move(action)); }
+void At(uint64_t time, std::function<void()> action) { Schedule(time, std::move(action)); }
 void KeyDown(uint64_t time, uint8_t code, bool extended) {
-    Schedule(time, true, [=] { HostKey(code, extended); });
+    Schedule(time, [=] { HostKey(code, extended); });
 }
 void KeyUp(uint64_t time, uint8_t code, bool extended) {
-    Schedule(time, true, [=] { HostKey(static_cast<uint8_t>(code | 0x80), extended); });
+    Schedule(time, [=] { HostKey(static_cast<uint8_t>(code | 0x80), extended); });
 }
 void KeyTap(uint64_t time, uint8_t code, uint64_t hold) {
     KeyDown(time, code);
     KeyUp(time + hold, code);
 }
 void PointerAt(uint64_t time, int x, int y) {
-    Schedule(time, true, [=] { HostPointer(x, y); });
+    Schedule(time, [=] { HostPointer(x, y); });
 }
 void ButtonDown(uint64_t time, uint8_t bit) {
-    Schedule(time, true, [=] { HostButton(bit, true); });
+    Schedule(time, [=] { HostButton(bit, true); });
 }
 void ButtonUp(uint64_t time, uint8_t bit) {
-    Schedule(time, true, [=] { HostButton(bit, false); });
+    Schedule(time, [=] { HostButton(bit, false); });
 }
 void Click(uint64_t time, uint8_t bit, uint64_t hold) {
     ButtonDown(time, bit);
     ButtonUp(time + hold, bit);
 }
 void CloseWindow(uint64_t time) {
-    Schedule(time, true, [] { HostQuit(); });
+    Schedule(time, [] { HostQuit(); });
 }
 void PrintScreen(uint64_t time, std::filesystem::path pictures) {
-    Schedule(time, true, [pictures = std::move(pictures)] {
+    Schedule(time, [pictures = std::move(pictures)] {
         std::vector<uint32_t> argb(static_cast<size_t>(kWidth) * kHeight);
         FrameToArgb(Current().last_frame_, argb.data(), kWidth);
         backends::SaveShot(argb.data(), [pictures] { return pictures; });

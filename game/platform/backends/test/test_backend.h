@@ -1,7 +1,8 @@
 // test_backend.h - a back end for tests: a virtual clock that waits take no
 // real time to advance, host input scripted at virtual times, a record of
-// every port access and of what was printed, and Halt handed back to the test
-// as an exit code instead of ending the process.
+// every port access and of what was printed, an audio device that pulls at
+// virtual time, and Halt handed back to the test as an exit code instead of
+// ending the process.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,17 @@ struct Options {
     uint64_t time_limit = 24ull * 3600 * 1000 * kMs;  // a run past this throws TimeLimit
     bool record_ports = true;
     SoundOutput sound = SoundOutput::Fm;  // what plat::Start is given
+    // The audio output: whether one can be opened, and the frames of each
+    // callback of a device that pulls from the audio path at kAudioRate as
+    // the virtual clock runs (0: the output is only marked open or closed).
+    bool audio_device = true;
+    uint32_t audio_frames = 0;
+    // Time from an open to the device's second callback, the first coming
+    // at once: a sound server that holds a new stream (at least a period).
+    uint64_t audio_start_delay = 0;
 };
+
+constexpr uint32_t kAudioRate = 48000;
 
 // Thrown by Halt: the program ended with `code`.
 struct Halted {
@@ -39,14 +50,16 @@ public:
     explicit TestBackend(Options o) : opt_(o) {}
     uint64_t Now() override { return now_; }
     void Pump() override;
-    // Runs the scripted events due by `deadline` up to the first input among
-    // them, then returns at its time; without input the clock moves to `deadline`.
+    // Runs the first scripted event due by `deadline` (input, or an action
+    // that may hand input over itself), then returns at its time; without
+    // one the clock moves to `deadline`.
     void WaitEvent(uint64_t deadline) override;
     bool OpenScreen() override { return opt_.display && (screen_open_ = true); }
     void CloseScreen() override { screen_open_ = false; }
     void Present(const Frame& frame) override;
-    void OpenAudio() override { audio_open_ = true; }
+    bool OpenAudio() override;
     void CloseAudio() override { audio_open_ = false; }
+    bool AudioLost() override { return audio_open_ && audio_lost_; }
     bool HasPointer() override { return opt_.pointer; }
     void WarpPointer(int x, int y) override { warps_.push_back({x, y}); }
     uint32_t TimeOfDay() override { return opt_.time_of_day; }
@@ -57,6 +70,17 @@ public:
     uint64_t now_ = 0;
     bool screen_open_ = false;
     bool audio_open_ = false;
+    bool audio_lost_ = false;            // set by a test: the device has gone
+    std::vector<uint64_t> audio_tries_;  // virtual times of every open asked for
+    int audio_opens_ = 0;                // opens that succeeded
+    // The device's output, left channel, and the host time of each callback
+    // with the index of its first sample.
+    std::vector<int16_t> audio_;
+    std::vector<std::pair<uint64_t, size_t>> callbacks_;
+    uint64_t audio_next_ = 0;   // time of the next callback
+    uint64_t audio_stall_ = 0;  // before the second callback of an open
+    // Host time at which sample `i` of audio_ was handed to the device.
+    double SampleTime(size_t i) const;
     std::string out_;
     std::vector<std::pair<int, int>> warps_;
     std::vector<uint64_t> presents_;  // virtual times of every present
@@ -65,16 +89,18 @@ public:
     struct Event {
         uint64_t time;
         uint64_t order;
-        bool input;
         std::function<void()> action;
     };
     std::vector<Event> events_;  // kept sorted by (time, order)
     uint64_t next_order_ = 0;
 
 private:
-    // Runs every scripted event due by `t`; true if one of them was input.
-    bool RunDue(uint64_t t, bool stop_after_input);
+    // Runs the scripted events due by `t`, or only the first with
+    // `stop_after_one`; true if one ran.
+    bool RunDue(uint64_t t, bool stop_after_one);
     void Advance(uint64_t t);
+    // Runs the device's callbacks due by `t`.
+    void PullAudio(uint64_t t);
 };
 
 // Starts the platform afresh on a new test back end (graphics, devices and

@@ -3,10 +3,15 @@
 
 namespace plat::win32 {
 
-// Opens the wave output device and starts feeding it; without a device the
-// program runs silent.
-void OpenAudio();
-// Stops feeding the device and closes it.
+// Builds the audio path's tables on a thread of its own, once, so that the
+// first OpenAudio does not wait for them.
+void PrepareAudio();
+// Opens the wave output device and starts feeding it; false when there is
+// none, and the program runs silent.
+bool OpenAudio();
+// Stops feeding the device at once and closes it on a thread of its own.
 void CloseAudio();
+// True once the device refused a buffer: it has failed or been removed.
+bool AudioLost();
 
 }  // namespace plat::win32

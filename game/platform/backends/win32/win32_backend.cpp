@@ -9,6 +9,7 @@
 #include <mmsystem.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -53,8 +54,9 @@ public:
     bool OpenScreen() override;
     void CloseScreen() override;
     void Present(const Frame& frame) override;
-    void OpenAudio() override { win32::OpenAudio(); }
+    bool OpenAudio() override { return win32::OpenAudio(); }
     void CloseAudio() override { win32::CloseAudio(); }
+    bool AudioLost() override { return win32::AudioLost(); }
     bool HasPointer() override { return GetSystemMetrics(SM_MOUSEPRESENT) != 0; }
     void WarpPointer(int x, int y) override;
     uint32_t TimeOfDay() override;
@@ -124,7 +126,9 @@ void Win32Backend::WaitEvent(uint64_t deadline) {
         if (Dispatch()) return;
         uint64_t now = Now();
         if (now >= deadline) return;
-        DWORD ms = static_cast<DWORD>((deadline - now + 999) / 1000);
+        // An idle poll waits with no deadline (UINT64_MAX): no sleep is longer than this.
+        constexpr uint64_t kMaxSleepUs = 100000;
+        DWORD ms = static_cast<DWORD>((std::min(deadline - now, kMaxSleepUs) + 999) / 1000);
         MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
@@ -161,6 +165,8 @@ void Win32Backend::Present(const Frame& frame) {
     HDC dc = GetDC(hwnd_);
     Paint(dc);
     ReleaseDC(hwnd_, dc);
+    // The sound's tables are made once the first picture is up, off the way to it.
+    win32::PrepareAudio();
 }
 
 void Win32Backend::Paint(HDC dc) {

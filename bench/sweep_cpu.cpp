@@ -1,0 +1,51 @@
+// sweep_cpu.cpp - what the prize screen's sweep of tones costs on the real
+// back end (run under an X server with a sound server, e.g. Xvfb and a
+// PulseAudio null sink): the game's start-up, then the prize screen at once,
+// and the CPU time of the whole process (every thread: the game's, SDL's
+// audio thread, the sound client's) against the wall time over the sweep's
+// first seconds, once the first tones have settled. Prints its figures.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "forwarding_backend.h"
+#include "platform/backends/core/host.h"
+#include "platform/graphics/graph.h"
+#include "platform/hub/platform.h"
+#include "screens.h"
+#include "sound/fm_sound.h"
+
+namespace {
+
+constexpr auto kSettle = std::chrono::seconds(3);
+constexpr auto kMeasure = std::chrono::seconds(20);
+
+uint64_t CpuMicros() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto us = [](const timeval& t) { return static_cast<uint64_t>(t.tv_sec) * 1000000u + t.tv_usec; };
+    return us(u.ru_utime) + us(u.ru_stime);
+}
+
+}  // namespace
+
+int main() {
+    plat::Backend& host = plat::HostBackend();
+    plat::Start(host);
+    FmInit();
+    int16_t driver = Detect, mode = 0;
+    InitGraph(driver, mode, "");
+    std::thread([] {
+        std::this_thread::sleep_for(kSettle);
+        uint64_t cpu0 = CpuMicros(), wall0 = SteadyMicros();
+        std::this_thread::sleep_for(kMeasure);
+        uint64_t cpu = CpuMicros() - cpu0, wall = SteadyMicros() - wall0;
+        std::printf("prize sweep: %.2f %% of a core over %.0f s\n", 100.0 * cpu / wall, wall / 1e6);
+        std::fflush(stdout);
+        std::raise(SIGTERM);  // the back end ends the program at its next poll
+    }).detach();
+    ShowPrize();
+}

@@ -1,0 +1,20 @@
+// audio_output.h - when the host's audio output runs: opened at the first
+// sound, stopped once the sound devices have been at rest for a while, and
+// tried again after a failure at the next sound, at most once a second.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+// Power-on: no output open, none failed; with `enabled` false (the sound
+// off) the output is never opened.
+void ResetOutput(bool enabled);
+// Opens, closes or retries the output as the sound devices' state asks;
+// called by the hub whenever the game's thread is awake.
+void KeepOutput();
+// Host time at which KeepOutput next has something to decide without any
+// new change, or UINT64_MAX.
+uint64_t OutputWake();
+
+}  // namespace plat
