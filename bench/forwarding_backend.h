@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // forwarding_backend.h - a back end that hands every call to another one, for
 // measurements that watch the host back end from outside: override the calls
 // to time-stamp, and the rest goes through unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // game_bench.cpp - cost of the play loop's inner pass on the surface: the
 // status line, the two markers and the clearing of their strips.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_bench.cpp - speed of the graphics layer's heaviest operations: whole
 // screen flood fills, a thick XOR line, putting a marker image, and turning a
 // frame into display pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // host_bench.cpp - the SDL back end on a real display (run it with DISPLAY
 // set, e.g. under Xvfb): showing a frame full screen, and how soon a host
 // pointer move reaches the mouse driver.

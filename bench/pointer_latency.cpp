@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pointer_latency.cpp - how long a pointer move takes to show on the screen:
 // the real game on the SDL back end (run under an X server, e.g. Xvfb at
 // 640x480), the pointer moved through the XTest extension as a user's mouse

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // shot_bench.cpp - what a screenshot costs: the game thread's part (the copy
 // handed to the saving thread), and the saving thread's encoding of the
 // golden title and beam pictures, with the size of their files.

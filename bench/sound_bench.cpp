@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sound_bench.cpp - what a second of sound costs: the whole audio path with
 // the chip sounding, the chip's core alone, and the speaker's synthesis with
 // the conversion at its busiest (a 20 kHz tone).

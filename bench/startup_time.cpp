@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // startup_time.cpp - how long the real game takes from the start of its
 // process to its first frames on the screen (run under an X server, e.g. Xvfb
 // with a window manager). Run without arguments it notes the time and starts

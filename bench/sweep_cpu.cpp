@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sweep_cpu.cpp - what the prize screen's sweep of tones costs on the real
 // back end (run under an X server with a sound server, e.g. Xvfb and a
 // PulseAudio null sink): the game's start-up, then the prize screen at once,
@@ -43,7 +44,9 @@ int main() {
         uint64_t cpu0 = CpuMicros(), wall0 = SteadyMicros();
         std::this_thread::sleep_for(kMeasure);
         uint64_t cpu = CpuMicros() - cpu0, wall = SteadyMicros() - wall0;
-        std::printf("prize sweep: %.2f %% of a core over %.0f s\n", 100.0 * cpu / wall, wall / 1e6);
+        std::printf("prize sweep: %.2f %% of a core over %.0f s\n",
+                    100.0 * static_cast<double>(cpu) / static_cast<double>(wall),
+                    static_cast<double>(wall) / 1e6);
         std::fflush(stdout);
         std::raise(SIGTERM);  // the back end ends the program at its next poll
     }).detach();

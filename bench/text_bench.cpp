@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // text_bench.cpp - cost of drawing the title screen's largest text.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # vantrel_headers(target path [DIR dir]) - the include path of a library of the
 # program. Each header of `dir` (the current source folder by default) is
 # linked into a folder of the library's own in the build tree, under `path`,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # mingw-w64-x86_64.cmake - cross-compiles for 64-bit Windows with Debian's mingw-w64.
 # The posix thread model is used because its libstdc++ has std::thread and
 # std::mutex; every program is linked statically so that each .exe runs alone.

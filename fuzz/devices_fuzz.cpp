@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // devices_fuzz.cpp - libFuzzer target: decodes its input into port writes and
 // reads of the modelled devices (keyboard controller, timer channel 2 and the
 // speaker gate, the FM chip), host key events and moves of virtual time, mixed

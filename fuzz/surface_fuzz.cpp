@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // surface_fuzz.cpp - libFuzzer target: decodes its input into a sequence of
 // graphics operations with arbitrary coordinates, sizes, colours and styles,
 // runs them on the test back end, and checks that the surface stays sound.

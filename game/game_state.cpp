@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // game_state.cpp - storage of the game's global state.
 #include "game_state.h"
 

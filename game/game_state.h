@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // game_state.h - the game's whole state: plain global variables shared by
 // the main program's procedures, as the game keeps them for the whole run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // laser.cpp - the laser shot. The beams are drawn in XOR so that drawing each
 // bolt a second time restores every pixel it touched; hit or miss is then the
 // colour index of the single pixel under the aim point.

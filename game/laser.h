@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // laser.h - the laser shot with its beams, hit test, blast and crater.
 #pragma once
 

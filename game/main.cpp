@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // main.cpp - program entry: the command line read first, so that --help,
 // --version and a mistaken option end the program before anything opens;
 // then the platform on the host's back end, the sound unit's start-up, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // play_loop.cpp - the play loop: status line, mouse reading with the Esc test,
 // the two aim markers, the shot, and the hand-over to the prize and game-over screens.
 #include "play_loop.h"

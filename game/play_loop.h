@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // play_loop.h - the game's main loop: one outer pass per target, one inner
 // pass per mouse reading.
 #pragma once

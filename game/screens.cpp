@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // screens.cpp - the three full screens. Each clears the screen, draws stroked
 // text, blocks until the player answers and sets up what follows.
 #include "screens.h"

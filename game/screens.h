@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // screens.h - the title, prize and game-over screens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // targets.cpp - the target pictures, drawn from lines, ellipses, rectangles
 // and discs and coloured by flood fills. Their colours decide which pixels a
 // shot can hit: the boat's hatch gaps (0) and the truck's hubs (8) cannot.

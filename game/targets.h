@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // targets.h - the four target pictures: aeroplane, boat, helicopter, truck.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vantrel.cpp - the game's main program: start-up in its fixed order, then the play loop.
 #include "vantrel.h"
 

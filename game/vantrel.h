@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vantrel.h - the game's main program: start-up and the failure report.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Forms.cpp - the application object and the form windows behind Forms.h.
 #include "Forms.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Forms.h - a small application and form framework over the Win32 API, in the
 // shape of the VCL's: an application object that owns the forms and runs the
 // message loop, and a form class whose stored properties make its window.

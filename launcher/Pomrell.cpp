@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pomrell.cpp - the launcher's program entry: the application, its main form, the run.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Unit1.cpp - TForm1: its stored properties and its OnCreate handler.
 #include "Unit1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Unit1.h - the launcher's one form: it starts the game and ends the launcher.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // game_util.cpp - the unit GameUtil.
 #include "input/game_util.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // game_util.h - the unit GameUtil: waits in 25 ms units, the keyboard buffer,
 // numbers as text on the screen, and the two calls every sound effect is built of.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mouse_io.cpp - the unit MouseIo over interrupt 33h. Each query is its own
 // driver call, so the play loop's x, keyboard and y readings are separate samples.
 #include "input/mouse_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mouse_io.h - the unit MouseIo: the mouse through the resident driver's
 // functions 0 (reset) and 3 (position and buttons). The pointer is never shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fm_sound.cpp - the unit FmSound: the chip's register protocol (paced by
 // status reads), its detection by timer 1, and the one-tone output that
 // picks the chip or the PC speaker.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fm_sound.h - the unit FmSound: tones on the FM synthesiser chip (OPL2
 // register set) at ports 388h/389h when one answers at start, on the PC
 // speaker otherwise.

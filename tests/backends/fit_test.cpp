@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fit_test.cpp - the host back ends' picture placement and pointer mapping
 // for window sizes, and the factor a window opens at.
 #include "platform/backends/core/fit.h"

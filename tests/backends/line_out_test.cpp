@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // line_out_test.cpp - a line goes to the stream when the program has one or can
 // borrow its parent's console, and into a message box only when it has neither.
 #include "platform/backends/core/line_out.h"

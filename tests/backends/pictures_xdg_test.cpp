@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pictures_xdg_test.cpp - the pictures folder chosen from the XDG user-dirs
 // file, HOME and XDG_CONFIG_HOME.
 #include "platform/backends/sdl/pictures_xdg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // screenshot_test.cpp - screenshots: their names, files that never replace
 // an earlier one, the picture read back pixel for pixel, and folders that
 // cannot be written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sdl_keymap_test.cpp - SDL's host keys to the set-1 events a PC keyboard sends.
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>

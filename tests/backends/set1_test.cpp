@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // set1_test.cpp - the set-1 sequences that both host back ends send for the
 // keys that are not a plain make or break code.
 #include "platform/backends/core/set1.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # capture.sh - the real game's sound as a desktop carries it: the game under
 # Xvfb plays through a PulseAudio null sink whose monitor parec records while
 # one shot is fired at plain field; the recording must hold the shot's ten

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cli.sh - the real game's command line: --help and --version on standard
 # output, every mistake as one line on standard error with exit code 2 and no
 # window; then under X, --window and --scale open a window of the factor

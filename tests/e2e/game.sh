@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # game.sh - the real game binary on a real X server: it opens full screen on
 # its title picture, Esc or closing the window ends it with exit code 0 and no
 # output, and with no display it stops with the graphics layer's line.

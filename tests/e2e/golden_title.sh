@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # golden_title.sh - the real game's title, full screen under Xvfb at 640 x 480,
 # equals the golden title picture pixel for pixel.
 # Usage: golden_title.sh PATH/TO/Vantrel [OUT_DIR]

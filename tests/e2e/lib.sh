@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # tests/e2e/lib.sh - shell helpers for end-to-end runs under Xvfb: a private X
 # display with a window manager, a program run in the background, windows,
 # screenshots and pixels; and for the real game's runs, the audio set-up (none

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # play.sh - plays the real game under Xvfb as a player would: leaves the
 # title with a key, finds the target on a screenshot, aims there and fires,
 # sees the hit, the new target and the counters change, misses and sees the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """record.py OUT - records the PulseAudio sink "cap" (48 kHz s16le stereo)
 into OUT until stopped (SIGTERM), in small pieces, and writes to OUT.loud the
 wall time in nanoseconds (as date +%s%N) at which the first loud sample was

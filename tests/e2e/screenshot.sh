@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # screenshot.sh - Print Screen on the real game's title: a PNG file appears in
 # the XDG pictures folder that the user-dirs file names, equal to the golden
 # title pixel for pixel; the title stays up, keys still work, and nothing is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sdl_probe.cpp - a small program on the real host back end for end-to-end
 // checks: it shows a known picture and reports what the platform reads.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # sdl_probe.sh - the SDL back end on a real X server: the picture's scale and
 # letterbox pixel for pixel, the pointer read back through them, buttons,
 # keys, Alt+Enter, resizing, and the ways the program ends.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # sound_rest.sh - the real game beside a sound server, at rest and after a
 # long silence: under 1 % of a core at the title, in the play loop and once a
 # shot has faded (by then it holds no stream open on the server); then a shot

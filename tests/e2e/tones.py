@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """tones.py RAW - checks a recording (48 kHz s16le stereo, as parec makes it)
 for one shot's ten tones: their onsets 1500 ms apart within 5 ms and each
 tone's length, exactly 250 ms on the speaker or the chip's key-off with its

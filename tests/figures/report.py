@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """report.py - writes the figures report in Markdown from the raw results that
 script/figures gathered in DIR/raw: benchmark JSON files, the start-up,
 pointer and capture outputs, and the "figure:" lines of the end-to-end runs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # rest_cpu.sh - CPU use of the real game at rest, as CPU time against wall
 # time over 10 s from /proc/PID/stat (all threads): at the title screen, and
 # in the play loop with the mouse still, before and after a shot. Prints

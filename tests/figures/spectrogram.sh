@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # spectrogram.sh - draws the spectrogram of a captured shot (raw 48 kHz
 # stereo s16le, as tests/e2e/capture.sh records it) with sox: the left
 # channel, 16 s from half a second before the first tone.

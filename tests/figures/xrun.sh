@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # xrun.sh - runs a command on a private X server (Xvfb with openbox) with the
 # sound as a desktop has it (a PulseAudio null sink) or with no sound device,
 # and stops both afterwards. Prints what the command prints.

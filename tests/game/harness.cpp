@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // harness.cpp - shared helpers of the game's tests.
 #include "harness.h"
 

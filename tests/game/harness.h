@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // harness.h - shared helpers of the game's tests: a fresh machine and game
 // state, the speaker's tones read back from the port record, screen probes,
 // and a scripted player that aims, fires and answers the screens.

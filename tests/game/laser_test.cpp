@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // laser_test.cpp - the laser shot: beams, timing and tones, the hit rule,
 // the blast, the crater, and the state a shot leaves.
 #include "laser.h"

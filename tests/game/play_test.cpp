@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // play_test.cpp - the play loop through the whole program: status line, aim
 // bounds, markers, buttons, Esc, and whole games played to their ends.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // print_screen_test.cpp - Print Screen during the game: the game never sees
 // the key, a shot keeps its timing to the microsecond, and the file holds the
 // picture that was on the screen.

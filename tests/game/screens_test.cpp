@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // screens_test.cpp - the title, prize and game-over screens.
 #include "screens.h"
 

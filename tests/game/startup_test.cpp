@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // startup_test.cpp - the main program's start-up: its order, the markers it
 // saves, the state the play loop begins with, and every way it fails.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // targets_test.cpp - the four target pictures: colours, extents and fills.
 #include "targets.h"
 

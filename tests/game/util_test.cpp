@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // util_test.cpp - the units GameUtil and MouseIo.
 #include <gtest/gtest.h>
 

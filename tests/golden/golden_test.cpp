@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // golden_test.cpp - plays the game on the test back end up to each of its
 // screens, takes the frame the platform last presented, and compares it pixel
 // for pixel with the screen's golden PNG file in screens/.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // png_file.cpp - PNG files written with the platform's encoder and read
 // through libpng's simplified API, which reports every failure in the image's
 // message instead of jumping out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // png_file.h - PNG files of 8-bit RGB pictures: written with the platform's
 // encoder, read with libpng.
 #pragma once

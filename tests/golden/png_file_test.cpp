@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // png_file_test.cpp - PNG files written and read back, and the failures
 // reported instead of crashing.
 #include "png_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_fill_test.cpp - fill patterns, bars, filled discs and flood fill,
 // the aim markers' wedges among them.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_image_test.cpp - saving boxes of pixels and putting them back, with
 // the rule that decides whether an image is drawn at all.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_lines_test.cpp - exact pixels of lines, rectangles, circles and
 // ellipses, and XOR drawing that a second pass undoes.
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_robust_test.cpp - every drawing operation with extreme coordinates,
 // sizes and colours: nothing is written off the surface, nothing crashes
 // (the sanitizer build checks the memory), and what lies wholly off the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_state_test.cpp - entering and leaving graphics mode, registration,
 // error codes and texts, colours and the current position.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_support.h - helpers for the graphics layer's tests: a fresh screen in
 // graphics mode, and ways to read what was drawn.
 #pragma once

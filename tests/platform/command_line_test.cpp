@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // command_line_test.cpp - the program's options: each one in both of its
 // forms, abbreviations, the last of contradicting options winning, the
 // factor's range, and every kind of mistake with its one line.

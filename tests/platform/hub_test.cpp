@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // hub_test.cpp - the platform's game time, idle polling and presenting policy.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // keyboard_test.cpp - the BIOS keyboard buffer and the controller's data port.
 #include <gtest/gtest.h>
 

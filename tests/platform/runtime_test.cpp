@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // runtime_test.cpp - waits, the speaker, random numbers, heap and exit paths.
 #include "platform/hub/runtime.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // soak_test.cpp - the whole game at virtual time under a random player, for a
 // long run of shots: the game state's invariants on every mouse reading and
 // every shot, every screen of the cycle reached, and memory flat.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // audio_output_test.cpp - the audio output's life at virtual time, on a test
 // device that pulls as the clock runs: opened at the first sound, stopped at
 // rest and opened again by the next sound with every change at its own

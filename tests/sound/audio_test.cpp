@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // audio_test.cpp - the audio path rendered offline at virtual time: a shot on
 // the chip and on the speaker, the restart of a note, the lock to the device
 // clock, the converter's purity and the speaker's alias floor.

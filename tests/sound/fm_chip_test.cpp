@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fm_chip_test.cpp - the modelled chip behind ports 388h/389h: its register
 // file and the timers that drive its status byte on the platform's clock.
 #include "platform/devices/fm_chip.h"

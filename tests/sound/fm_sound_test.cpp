@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fm_sound_test.cpp - the unit FmSound at the port level: the pacing of every
 // register write, the note table, clearing, detection and the choice of output.
 #include "sound/fm_sound.h"

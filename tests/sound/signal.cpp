@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // signal.cpp - spectra by a radix-2 FFT, and simple level measures.
 #include "signal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // signal.h - measuring rendered sound in tests: spectra, peaks, levels.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # format_check.sh ROOT - every C and C++ source of the project follows the
 # root's .clang-format (clang-format 14, as Debian has it). Names each file
 # that does not; `clang-format-14 -i FILE` puts one right.

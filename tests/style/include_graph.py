@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """include_graph.py ROOT - checks the include structure of the game's sources.
 
 - Every quoted include in game/ names its header by its path under game/

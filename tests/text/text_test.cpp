@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // text_test.cpp - text on the graphics surface: font 0 cells, anchoring,
 // stroked font heights and sizes, extents, clipping and the game's texts.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # build.sh PROGRAMS - builds the Windows programs with the `windows` preset
 # (mingw-w64) and puts them in the folder PROGRAMS with the two small test
 # helpers beside them: Pomrell.exe, Vantrel.exe, standin_vantrel.exe,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cli_test.sh PROGRAMS - Vantrel.exe's command line under wine: --version and
 # --help on standard output, a mistake as one line on standard error with
 # exit code 2; started without a console, the mistake in a message box; and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* exit_code_of.c - a test helper: waits for the running process whose program
    file is named argv[1] (started by someone else, so its parent cannot be
    asked) to end, and prints its exit code. Prints "none" and ends with 2 when

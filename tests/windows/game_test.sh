@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # game_test.sh PROGRAMS - the Windows game end to end under wine: Pomrell.exe
 # starts the real Vantrel.exe, whose window fills the screen with the title
 # screen letterboxed in it at a whole factor; a key starts the game, the

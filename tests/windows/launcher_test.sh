@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # launcher_test.sh PROGRAMS - Pomrell.exe under wine with a stand-in Vantrel.exe
 # that leaves a start-*.txt file per start: one start per run, none and no
 # message without Vantrel.exe, exit code 0 every time, and the form's window

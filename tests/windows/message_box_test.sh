@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # message_box_test.sh PROGRAMS - the lines of a Windows program without a
 # console, under wine: the back end's line for a missing mouse, written by a
 # program started with no console, shows in a message box titled "Vantrel" in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* run_without_console.c - a test helper: starts the program argv[1], with
    the arguments after it, as a desktop or the launcher would, with no console
    of its own, none to borrow from its parent and no standard handles; waits

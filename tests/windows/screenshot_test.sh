@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # screenshot_test.sh PROGRAMS - Print Screen in the Windows game under wine: a
 # PNG file of the title, equal to the golden title pixel for pixel, appears in
 # the Vantrel folder of the Pictures known folder; the title stays up, a key

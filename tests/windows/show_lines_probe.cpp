@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // show_lines_probe.cpp - a test helper on the Win32 back end's lines for the
 // user: over a blue full-screen window of its own, as the game's window is up
 // when it finds no mouse, writes the game's line for a missing mouse and ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* standin_vantrel.c - a stand-in for Vantrel.exe in the launcher's tests: each
    start leaves a file start-<process id>.txt in the current folder holding the
    command line it was given, then the program ends with exit code 0. */

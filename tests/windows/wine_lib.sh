@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # wine_lib.sh - shell helpers for running the Windows programs under wine on a
 # private X display: a wine prefix of the run's own in a temporary folder,
 # made once, and its wine server stopped and the prefix removed on exit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // audio.cpp - the audio path: stamped changes from the devices, a lock-free
 // single-producer single-consumer queue to the audio thread, the chip and
 // speaker synthesised on one stream at the chip's rate, converted to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // audio.h - the way from the modelled sound devices to the host's speakers.
 // Devices hand over every audible change stamped with the game's time; a
 // lock-free queue carries them to the audio thread, which applies each at its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // audio_dsp.cpp - the speaker's band-limited steps and the rate converter.
 #include "platform/audio/audio_dsp.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // audio_dsp.h - the signal processing of the audio path: the PC speaker's
 // band-limited square wave, and the converter from the chip's rate to the
 // host device's rate. Both work on one mono stream at the chip's rate.

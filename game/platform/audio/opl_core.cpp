@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // opl_core.cpp - the one place that includes the Nuked OPL3 header; its
 // typedefs clash with the rest of AdPlug's, so nothing else sees them.
 #include "platform/audio/opl_core.h"

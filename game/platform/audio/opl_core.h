@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // opl_core.h - a thin owner of the Nuked OPL3 synthesis core, run as an OPL2
 // at the chip's own rate. Only this interface reaches the core.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // speaker_state.h - what can be heard of the PC speaker, as the audio path
 // synthesises it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // backend.h - what a back end (SDL2, Win32, the test back end) gives the
 // platform: a clock, a screen to show frames on, an audio output, host input
 // and the exit. Back ends know PC devices, never game rules: they hand raw key

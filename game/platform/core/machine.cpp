@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // machine.cpp - the back end in use, the game's time line and the program's end.
 #include "platform/core/machine.h"
 

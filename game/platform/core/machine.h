@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // machine.h - the machine every layer of the platform stands on: the back end
 // in use, its clock, the game's one time line, and the end of the program.
 #pragma once

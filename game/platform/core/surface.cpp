@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // surface.cpp - the one 16-colour surface, its change tracking and its
 // conversion to the 32-bit pixels that displays take.
 #include "platform/core/surface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // surface.h - the 16-colour frame that the graphics layer draws into and that
 // back ends show. It keeps per-row dirty spans so the platform can tell cheaply
 // whether the picture really changed since it was last shown.

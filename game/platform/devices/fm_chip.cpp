@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fm_chip.cpp - the chip's index latch, register file and timers. The status
 // depends only on the game's time line and on what was written: never on the
 // audio thread or on whether an audio device is open. The timers run on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fm_chip.h - the FM synthesiser chip (OPL2 register set) at ports 388h/389h:
 // an index latch, a register file, and the two timers that drive the status
 // byte on the game's time line. Every register write also goes, stamped with

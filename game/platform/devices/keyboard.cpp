@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // keyboard.cpp - the keyboard controller's data port and the BIOS key handler
 // with its type-ahead buffer, translating set-1 scan codes on a US layout.
 #include "platform/devices/keyboard.h"

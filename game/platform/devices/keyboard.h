@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // keyboard.h - the keyboard controller and the BIOS keyboard buffer. Raw
 // set-1 bytes from the host wait in a queue; each is delivered on its own to
 // the controller's data port (60h), where the BIOS's key handler reads it and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mouse.cpp - the pointing device: where the pointer is and which buttons are down.
 #include "platform/devices/mouse.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mouse.h - the pointing device as the mouse driver sees it: position on the
 // 640 x 480 surface and the buttons, fed by the hub from host input.
 #pragma once

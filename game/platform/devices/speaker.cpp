@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // speaker.cpp - the timer's channel 2 and port 61h, as the PC speaker sees them.
 // Every change that can be heard is handed to the audio path, stamped with the
 // game's time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // speaker.h - channel 2 of the 8253/8254 timer (ports 42h, 43h) and the
 // speaker bits of port 61h (bit 0 gates the timer, bit 1 drives the speaker).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph.h - the graphics layer the game draws through: a 640 x 480, 16-colour
 // surface with the operations (and published names) of the Borland Graphics
 // Interface. Pixels hold colour indices 0-15; back ends only show them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_fill.cpp - fill patterns, filled bars and the span flood fill.
 #include <algorithm>
 #include <cstdint>

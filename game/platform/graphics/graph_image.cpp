@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_image.cpp - saving boxes of pixels into images and putting them back.
 // An image is a 4-byte header, width - 1 and height - 1 as little-endian
 // 16-bit words, then the colour index of every pixel, row by row.

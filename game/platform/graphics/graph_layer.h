@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_layer.h - the graphics layer as the rest of the platform and its
 // tests see it: power-on, and a read-only view of the state the game set.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_lines.cpp - straight lines (Bresenham, 1 or 3 pixels thick, copy or
 // XOR, clipped) and rectangle outlines.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_shapes.cpp - circles, ellipses and filled discs (midpoint algorithm,
 // square pixels, always the full turn).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_state.cpp - graphics mode, registration, errors, colours, the current
 // position, styles and single pixels.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_text.cpp - text on the graphics surface: the text style, OutTextXY
 // in the 8 x 8 bitmap font or the four stroked fonts, and text extents.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // audio_output.cpp - the output's life: the audio path holds a stream from
 // power-on that no device pulls, so that nothing waits on a sound device
 // before the first sound. A change that sounds opens the output; it stays

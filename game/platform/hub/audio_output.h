@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // audio_output.h - when the host's audio output runs: opened at the first
 // sound, stopped once the sound devices have been at rest for a while, and
 // tried again after a failure at the next sound, at most once a second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // command_line.cpp - the option table, the GNU-style reading of the
 // arguments against it, and the texts of --help and --version.
 #include "platform/hub/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // command_line.h - the program's options, read GNU style (long options,
 // "--opt=value" and "--opt value", unambiguous abbreviations, "--" ends
 // them), into the choices the platform starts with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mouse_driver.cpp - the resident mouse driver (int 33h), functions 0 and 3,
 // over the host's pointing device. Every query samples the device anew.
 #include "platform/hub/mouse_driver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mouse_driver.h - the resident mouse driver's interrupt interface (int 33h).
 // Function 0 resets: AX = FFFFh when a mouse is installed, BX = buttons.
 // Function 3 reports: BX = button bits (left 1, right 2, middle 4), CX = x, DX = y.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // port_trace.h - a listener that sees every port access (tests record them).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ports.cpp - routes byte-wide port accesses to the modelled devices.
 #include "platform/hub/ports.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // runtime.cpp - the run-time services over the modelled devices and the back end.
 #include "platform/hub/runtime.h"
 

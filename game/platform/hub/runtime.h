@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // runtime.h - the run-time services the game is written against: waits, the
 // PC speaker, the keyboard buffer, random numbers, heap, text output, exit.
 // They work over the modelled PC devices behind PortOut/PortIn (ports.h).

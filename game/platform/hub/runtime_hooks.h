@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // runtime_hooks.h - hooks of the run-time services for the hub and tests.
 #pragma once
 

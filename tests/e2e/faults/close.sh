@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # close.sh - closing the real game's window at the title screen and in the
 # middle of a shot (its 15 s of beams and tones): each time the game leaves
 # graphics mode and ends with exit code 0, printing nothing.

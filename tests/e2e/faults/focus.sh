@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # focus.sh - the real game losing its focus to another window raised over it
 # in the middle of a shot, and getting it back: the shot runs on meanwhile,
 # the pointer grab is let go and taken again, and the picture comes back

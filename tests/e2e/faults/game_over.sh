@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # game_over.sh - a long run (about eight minutes): the real game's left button
 # held down for 30 shots in a row, which spends every laser; during the last
 # shot 1,000 keys are typed. The game-over screen empties the buffer and

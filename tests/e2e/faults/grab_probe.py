@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # grab_probe.py - prints "grabbed" when another X client holds the pointer
 # grab (our own XGrabPointer is refused), "free" when the grab is to be had.
 import ctypes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # keys.sh - 1,000 keys typed into the real game during a shot, far more than
 # the 15-key buffer holds: letters, digits, keys without a character and
 # extended keys. Nothing crashes, the shot ends in its time, no key acts on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # no_audio.sh - the real game on a machine with no sound device at all: it
 # plays a whole shot silently, in its full time, and prints nothing, not even
 # on standard error; Esc then ends it with exit code 0.

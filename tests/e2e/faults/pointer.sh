@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # pointer.sh - the pointer thrown at the corners of a 1600 x 1200 screen (the
 # picture letterboxed at twice its size) and far beyond: the readings clamp to
 # the surface, which lies outside the aim bounds, so the markers stay where

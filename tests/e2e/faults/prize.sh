@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # prize.sh - a long run (about seven minutes): the real game is played to the
 # prize screen, 15 targets shot down one after the other as a player would,
 # each shot taking its full 21 s of beams and blast; the window is then

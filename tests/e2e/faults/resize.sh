@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # resize.sh - the real game's window switched out of full screen with
 # Alt+Enter and resized twice while the beams of a shot are drawn: the
 # picture stays exact at each size (whole-pixel scaling, letterboxed), the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # sound_server.sh - the sound server goes away in the middle of a shot and
 # comes back: the game plays on silently, prints nothing, and the next shot is
 # heard whole, its ten tones at their spacing and length. Skips (77) only when

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # fetch.sh OUT - puts the Nuked OPL3 core of Debian's source package of AdPlug
 # into OUT/src (nukedopl.c, nukedopl.h) and OUT/include/adplug/nukedopl.h, for
 # building it for another target. Uses a private deb-src list in OUT/apt, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fit.cpp - scale, letterbox and pointer mapping of the shown picture.
 #include "platform/backends/core/fit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fit.h - where the 640 x 480 picture sits in a window: its scale and
 // letterbox, the exact mapping between window and surface pixels, and the
 // whole factor a window opens at, the same for every host back end.

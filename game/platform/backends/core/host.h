@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // host.h - the back end of the machine the program was built for (SDL2 on
 // Linux, Win32 on Windows), made with the user's settings; the program hands
 // it to plat::Start. Also the host's way to show a text before there is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // line_out.cpp - the choice between a stream and a message box for a line.
 #include "platform/backends/core/line_out.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // line_out.h - where a line meant for standard output goes on a host whose
 // windowed program may have no console: to the program's own output or the
 // console of the process that started it, else into a message box.

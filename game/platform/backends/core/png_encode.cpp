@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // png_encode.cpp - the PNG container (chunks and their CRC-32), the zlib
 // stream (Adler-32) and a deflate block of the fixed Huffman codes.
 #include "platform/backends/core/png_encode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // png_encode.h - 8-bit RGB PNG files made in memory, with no library: one
 // deflate block of fixed codes whose matches repeat the pixel to the left or
 // the row above, which is what flat 16-colour pictures are made of.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // screenshot.cpp - the shots' queue and saving thread, the unique file names
 // and the exclusive creation of each file.
 #include "platform/backends/core/screenshot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // screenshot.h - Print Screen: the picture on the screen saved as a PNG file
 // in the player's pictures folder, by a thread of its own so that the game
 // never waits for the encoding or the disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // set1.cpp - the set-1 sequences of plain keys, Pause and Break.
 #include "platform/backends/core/set1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // set1.h - what a PC/AT keyboard sends in scan code set 1: one key's raw
 // events, and the keys whose sequences are not a plain make or break code.
 // Print Screen is not among them: the BIOS's print-screen routine takes it,

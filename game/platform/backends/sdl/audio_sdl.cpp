@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // audio_sdl.cpp - the SDL2 audio device: opened when the hub asks (at the
 // first sound), at whatever rate and buffer the device grants, and fed from
 // the audio path's pull API on SDL's audio thread. Closing takes SDL some

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // audio_sdl.h - the SDL2 audio device that plays the modelled sound devices.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // backend_sdl.cpp - the SDL2 back end: a full-screen window (or a window at a
 // whole factor, as the settings ask) that shows the surface scaled and
 // letterboxed, host keys and pointer handed to the platform, a steady clock,

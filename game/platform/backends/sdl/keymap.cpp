@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // keymap.cpp - host scan codes (USB usage order, as SDL numbers them) to the
 // set-1 codes of a PC/AT enhanced keyboard.
 #include "platform/backends/sdl/keymap.h"

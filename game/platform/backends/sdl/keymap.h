@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // keymap.h - what a PC keyboard sends in scan code set 1 for a host key.
 #pragma once
 

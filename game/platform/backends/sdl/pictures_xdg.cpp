@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pictures_xdg.cpp - reads the user-dirs file as data, never through a shell.
 #include "platform/backends/sdl/pictures_xdg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pictures_xdg.h - the user's pictures folder on a freedesktop.org desktop,
 // as the XDG user-dirs file names it.
 #pragma once

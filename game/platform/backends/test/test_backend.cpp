@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // test_backend.cpp - the virtual-clock back end that tests run the game on.
 #include "platform/backends/test/test_backend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // test_backend.h - a back end for tests: a virtual clock that waits take no
 // real time to advance, host input scripted at virtual times, a record of
 // every port access and of what was printed, an audio device that pulls at

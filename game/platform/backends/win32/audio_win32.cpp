@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // audio_win32.cpp - waveOut playback: a feeder thread keeps a few short
 // buffers queued on the device, refilling each one from the audio path's pull
 // API as the device hands it back. The hub opens the device at the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // show_lines.cpp - the Win32 host of the line delivery: standard output, the
 // parent's console, and the message box.
 #include "platform/backends/win32/show_lines.h"

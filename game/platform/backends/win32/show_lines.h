@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // show_lines.h - lines for the user of a windowed program: on the console it
 // was started from, or in a message box titled "Vantrel" when it has none.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // steady_clock.h - the Win32 back end's clock, for its game and audio threads alike.
 #pragma once
 

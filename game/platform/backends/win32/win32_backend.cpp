@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // win32_backend.cpp - the Win32 back end: a window titled "Vantrel" (borderless
 // full screen or a window at a whole factor, as the settings ask; Alt+Enter
 // switches), the letterboxed blit of each frame, the hidden and confined

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // bitmap_font.cpp - font 0, the layer's 8 x 8 bitmap font, drawn here as
 // ASCII art and turned into bytes when the program is compiled.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fonts.h - the glyph data built into the graphics layer: the 8 x 8 bitmap
 // font 0 and the four stroked fonts, converted from Hershey data at build time.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # hershey_to_cpp.cmake - turns one Hershey .jhf font into a C++ table at build time.
 # Run as: cmake -DINPUT=font.jhf -DOUTPUT=font.inc -DNAME=Triplex -P hershey_to_cpp.cmake
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // stroke_fonts.cpp - the four stroked fonts, from the tables generated out of
 // the Hershey .jhf files when the program is built.
 #include "platform/graphics/fonts/fonts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // graph_internal.h - state and drawing helpers shared by the graphics layer's
 // source files (graph_*.cpp). Not for the game: it draws through graph.h.
 #pragma once
