@@ -6,7 +6,10 @@
 # tones at their spacing and length. Each tone's length is between two stamped
 # changes and holds exactly; the spacing also carries the game's own hiccups (a
 # wait that overslept by more than the platform's slack), so it gets a few ms
-# of margin. Skips (77) only when a program it needs is missing: a recording
+# of margin. The recorder asks for a short latency, as a desktop's meters and
+# recorders do: a monitor read at parec's default of some two seconds holds
+# the null sink at that latency, and the server then keeps a stream that opens
+# at the first sound waiting over a second for its first request. Skips (77) only when a program it needs is missing: a recording
 # without the shot's tones is a failure.
 # Usage: capture.sh PATH/TO/Vantrel
 set -uo pipefail
@@ -20,7 +23,7 @@ trap 'e2e_stop_pids "$REC_PID"; e2e_cleanup' EXIT
 e2e_start_pulse || e2e_fail "PulseAudio did not start: $(cat "$E2E_TMP/pulse.log")"
 e2e_start_x 640x480
 raw="$E2E_TMP/capture.raw"
-parec -d cap.monitor --format=s16le --rate=48000 --channels=2 >"$raw" &
+parec -d cap.monitor --format=s16le --rate=48000 --channels=2 --latency-msec=20 >"$raw" &
 REC_PID=$!
 
 faults_start_play "$game"

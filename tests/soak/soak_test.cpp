@@ -236,8 +236,10 @@ private:
             Act();
             gap = static_cast<uint64_t>(Uniform(1, 40)) * kMs;
         }
-        // The back end's log of presents would grow for ever; the soak has no use for it.
+        // The back end's logs of presents and of audio opens would grow for
+        // ever; the soak has no use for them.
         plat::test::Current().presents_.clear();
+        plat::test::Current().audio_tries_.clear();
         plat::test::At(plat::test::Now() + gap, [this] { Tick(); });
     }
 
