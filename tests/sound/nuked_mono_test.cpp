@@ -24,7 +24,7 @@ struct Pair {
     }
     void Write(uint16_t reg, uint8_t value) {
         OPL3_WriteReg(&ref, reg, value);
-        OPL3_WriteReg(&fast, reg, value);
+        NukedMonoWrite(&fast, &mono, reg, value);
     }
     // Runs `samples`; the first sample that differs, or -1.
     long Run(long samples) {

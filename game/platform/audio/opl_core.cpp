@@ -20,7 +20,7 @@ void OplCore::Reset() {
     NukedMonoReset(&chip_->mono);
 }
 
-void OplCore::Write(uint8_t reg, uint8_t value) { OPL3_WriteReg(&chip_->core, reg, value); }
+void OplCore::Write(uint8_t reg, uint8_t value) { NukedMonoWrite(&chip_->core, &chip_->mono, reg, value); }
 
 int16_t OplCore::Generate() {
     // Without the OPL3 mode bit (register 105h) every channel feeds both

@@ -23,7 +23,12 @@
  * computes both afresh before it reads them. Rhythm mode reads operators
  * outside these rules, so with it on the sample is OPL3_Generate's own.
  * Otherwise the work goes in OPL3_Generate's order, the left mix taken
- * between operators 14 and 15. */
+ * between operators 14 and 15.
+ *
+ * Once found still, an operator stays still until a register write (which
+ * may change anything) or a change in the modulation it reads: nothing else
+ * reaches the state those rules look at. So between writes a still
+ * operator costs one bit and one comparison a sample. */
 #include "platform/audio/nuked/nuked_mono.h"
 
 /* The core's source, fetched at build time: its internal steps are ours to
@@ -31,6 +36,11 @@
 #include <nukedopl.c>
 
 void NukedMonoReset(nuked_mono* m) { memset(m, 0, sizeof(*m)); }
+
+void NukedMonoWrite(opl3_chip* chip, nuked_mono* m, Bit16u reg, Bit8u v) {
+    OPL3_WriteReg(chip, reg, v);
+    m->asleep = 0;
+}
 
 static Bit16u OPL3_MonoPhaseIn(const opl3_slot* slot) {
     return (Bit16u)((Bit16u)(slot->pg_phase >> 9) + *slot->mod);
@@ -67,7 +77,14 @@ static void OPL3_MonoSlots(opl3_chip* chip, nuked_mono* m, int first, int last) 
     int i;
     for (i = first; i <= last; i++) {
         opl3_slot* slot = &chip->slot[i];
-        if (OPL3_MonoStill(slot, m, i)) continue;
+        Bit64u bit = (Bit64u)1 << i;
+        if ((m->asleep & bit) && *slot->mod == m->mod_in[i]) continue;
+        if (OPL3_MonoStill(slot, m, i)) {
+            m->asleep |= bit;
+            m->mod_in[i] = *slot->mod;
+            continue;
+        }
+        m->asleep &= ~bit;
         OPL3_MonoAdvance(slot);
         OPL3_MonoOutput(slot, m, i);
     }
@@ -81,6 +98,8 @@ Bit16s NukedMonoGenerate(opl3_chip* chip, nuked_mono* m) {
     if (chip->rhy & 0x20) {
         Bit16s buf[2];
         OPL3_Generate(chip, buf);
+        /* Rhythm mode made some outputs its own way; leaving it is a write,
+         * which wakes every operator. */
         memset(m->valid, 0, sizeof(m->valid));
         return buf[0];
     }
@@ -124,6 +143,7 @@ Bit16s NukedMonoGenerate(opl3_chip* chip, nuked_mono* m) {
         }
         chip->writebuf[chip->writebuf_cur].reg &= 0x1ff;
         OPL3_WriteReg(chip, chip->writebuf[chip->writebuf_cur].reg, chip->writebuf[chip->writebuf_cur].data);
+        m->asleep = 0;
         chip->writebuf_cur = (chip->writebuf_cur + 1) % OPL_WRITEBUF_SIZE;
     }
     chip->writebuf_samplecnt++;
