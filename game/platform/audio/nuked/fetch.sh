@@ -9,7 +9,12 @@ set -eu
 out="$1"
 apt_dir="${2:-$out/apt}"
 mkdir -p "$apt_dir/lists/partial" "$out"
+out="$(cd "$out" && pwd)"
+apt_dir="$(cd "$apt_dir" && pwd)"
 cd "$apt_dir"
+# One build tree at a time downloads; the others wait and then find the tarball.
+exec 9>"$apt_dir/lock"
+flock 9
 if ! ls adplug_*.orig.tar.* >/dev/null 2>&1; then
   cat >debsrc.sources <<SOURCES
 Types: deb-src
@@ -18,16 +23,22 @@ Suites: bookworm
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
-  apt_opts="-q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts=$apt_dir -o Dir::State::Lists=$apt_dir/lists"
-  # shellcheck disable=SC2086
-  apt-get $apt_opts update >/dev/null
-  # Into a scratch folder first, so that a build tree running this at the
-  # same time never sees half a tarball.
+  apt_private() {
+    apt-get -q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir" \
+      -o "Dir::State::Lists=$apt_dir/lists" "$@"
+  }
+  apt_private update >update.log 2>&1 || true
+  # Into a scratch folder first, so that an interrupted download leaves no
+  # half tarball behind.
   scratch="$(mktemp -d "$apt_dir/get.XXXXXX")"
-  # shellcheck disable=SC2086
-  (cd "$scratch" && apt-get $apt_opts source --download-only adplug >/dev/null 2>&1)
+  (cd "$scratch" && apt_private source --download-only adplug >>"$apt_dir/update.log" 2>&1) || true
   mv "$scratch"/adplug_*.orig.tar.* . 2>/dev/null || true
   rm -rf "$scratch"
+  if ! ls adplug_*.orig.tar.* >/dev/null 2>&1; then
+    cat update.log >&2
+    echo "fetch.sh: could not download Debian's adplug source package from deb.debian.org" >&2
+    exit 1
+  fi
 fi
 tarball="$(ls adplug_*.orig.tar.* | head -n 1)"
 tar -xmf "$tarball" --wildcards --strip-components=2 -C "$out" '*/src/nukedopl.c' '*/src/nukedopl.h'
