@@ -89,8 +89,11 @@ private:
     float Convolve() const;
 
     static constexpr int kPhases = 512;
+    // Taps are summed eight at a time, in two vectors of four.
+    static constexpr int kBlock = 8;
+    static int RowLength(int half) { return (2 * half + kBlock - 1) / kBlock * kBlock; }
     int half_ = 0;  // taps either side of the output position
-    int taps_ = 0;  // 2 half_
+    int taps_ = 0;  // a row's length: 2 half_, made whole blocks with taps of 0
     // (kPhases + 1) rows of taps_ coefficients
     std::shared_ptr<const std::vector<float>> table_;
     std::vector<float> history_;  // the last input samples, mirrored for a flat view
