@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/opl_core.h"
+
 namespace {
 
 // Two cores fed the same writes: one made by OPL3_Generate, one by the mono generator.
 struct Pair {
     Pair() {
-        OPL3_Reset(&ref, 49716);
-        OPL3_Reset(&fast, 49716);
+        OPL3_Reset(&ref, plat::audio::kChipRate);
+        OPL3_Reset(&fast, plat::audio::kChipRate);
         NukedMonoReset(&mono);
     }
     void Write(uint16_t reg, uint8_t value) {

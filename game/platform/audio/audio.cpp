@@ -23,6 +23,8 @@ namespace {
 constexpr int kFracBits = 20;
 constexpr double kFixedPerUs = static_cast<double>(int64_t{1} << kFracBits);
 constexpr double kUsPerSample = 1e6 / kStreamRate;
+// A chip sample's length in stream time at the nominal pace.
+const int64_t kNominalDt = std::llround(kUsPerSample * kFixedPerUs);
 
 // The speaker's level either side of rest: a square wave of the same power
 // as the chip's one-channel tone of the game's instrument (RMS about 3100).
@@ -125,7 +127,7 @@ struct Stream {
     bool synced = false;
     int64_t synced_at = 0;  // stream time of the first lock (us)
     int64_t gen_time = 0;   // stream time of the next chip sample
-    int64_t dt = static_cast<int64_t>(std::llround(kUsPerSample * kFixedPerUs));
+    int64_t dt = kNominalDt;
     double error_avg = 0;
     SpeakerMixer mixer{kSpeakerAmplitude};
     Resampler rs;
@@ -360,7 +362,7 @@ void Resume(Stream& s, uint32_t rate) {
     s.start_delay_us = 0;
     s.synced = false;
     s.error_avg = 0;
-    s.dt = static_cast<int64_t>(std::llround(kUsPerSample * kFixedPerUs));
+    s.dt = kNominalDt;
     if (s.rate != rate) {
         s.rs = Resampler(rate);
         s.rate = rate;
@@ -422,7 +424,7 @@ void Start(uint32_t rate, uint32_t frames) {
     // Only a sound that waits for this output may delay it.
     s.first_sound = Sounding() ? g_sound_from : UINT64_MAX;
     s.lookahead_us = static_cast<uint64_t>((SpeakerMixer::kHalfWidth + s.rs.Lookahead()) * kUsPerSample);
-    g_lead_us = uint64_t{frames} * 1000000u / rate + s.lookahead_us + kStampLagUs + kCallbackJitterUs;
+    g_lead_us = s.period_us + s.lookahead_us + kStampLagUs + kCallbackJitterUs;
 }
 
 void StartOffline(uint32_t rate, uint64_t t0) {
