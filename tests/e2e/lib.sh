@@ -34,7 +34,7 @@
 #   e2e_point X Y                    pointer over surface pixel (X, Y)
 #   e2e_fire AX AY                   aim box corner at (AX, AY); once the markers show it,
 #                                    the left button clicked; E2E_CLICKED is the wall
-#                                    time (date +%s%N) just before the press
+#                                    time (date +%s%N) the press was sent to the X server
 #   e2e_field_pixels FILE            "X Y RRGGBB" of each play-field pixel not background
 #   e2e_target FILE                  "X Y" of a target pixel a shot hits, aim in bounds
 #   e2e_away FILE                    "X Y" of an aim point on plain field, far from the target
@@ -374,10 +374,8 @@ e2e_fire() {
   e2e_point "$1" "$2"
   faults_wait_tips "$(($1 + 19)) $(($2 + 20))" 10 ||
     e2e_fail "the markers did not follow the pointer to ($1, $2): $(faults_tips "$E2E_TMP/polled.png")"
-  E2E_CLICKED="$(date +%s%N)"
-  xdotool mousedown 1
-  sleep 0.1  # held as a hand holds it
-  xdotool mouseup 1
+  # Held as a hand holds it.
+  E2E_CLICKED="$(python3 "$(dirname "${BASH_SOURCE[0]}")/press.py" 1 0.1)" || e2e_fail "the click was not sent"
 }
 
 # The play field lies left of the right strip, between the status bar and

@@ -209,7 +209,8 @@ click = number(quiet.get("click to first sound after 20 s of silence"))
 life = ["`tests/e2e/sound_rest.sh`: the real game beside a PulseAudio null sink; one shot, then 20 s of "
         "silence in which the output stops (no stream left on the server), then a shot recorded by "
         "`tests/e2e/record.py` (parec in 2 ms pieces, each stamped as it arrives). The click is stamped "
-        "just before `xdotool mousedown`, so the figure includes starting xdotool. "
+        "as `tests/e2e/press.py` sends the press to the X server through XTest, on a connection made "
+        "before. "
         "`tests/e2e/faults/sound_server.sh`: the server is stopped in the middle of a shot and started "
         "again; the next shot is recorded.", ""]
 if click is not None:
