@@ -32,7 +32,9 @@ constexpr float kSpeakerAmplitude = 3100.0f;
 
 // How late a stamp may reach the queue: the game's time runs on from the
 // last wait's end while the game draws, and a host wait oversleeps a little.
-constexpr uint64_t kStampLagUs = 3000;
+// Under a millisecond in play and in the prize sweep; the rest is margin.
+// A stamp later still sounds that much late, never lost.
+constexpr uint64_t kStampLagUs = 1500;
 // How early a callback may come against the device's steady pace.
 constexpr uint64_t kCallbackJitterUs = 3000;
 // Errors past this are not drift but a stall or a jump of the clock: the
