@@ -119,6 +119,11 @@ SdlBackend::SdlBackend(const HostSettings& settings)
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The game can rest on a screen forever: let the desktop blank it as usual.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Keys are read as scan codes and no text is ever asked for, so the
+    // input method's compose table goes unused; Xlib would still parse the
+    // locale's whole table (thousands of lines) as the screen opens, which
+    // takes a fifth of the start-up. An empty table costs nothing.
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
 }
 
 uint32_t SdlBackend::TimeOfDay() {
