@@ -32,6 +32,11 @@ read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_fire $((ax - 19)) $((ay - 19))
 e2e_until 5 sh -c 'pactl list sink-inputs | grep -q Latency' || e2e_fail "the game plays nothing into the sound server"
 pactl list sink-inputs 2>/dev/null | grep -E "Latency" | sed 's/^\s*/figure: pulse /'
+# SDL's device when SDL_AUDIODRIVER names a driver, the game's own stream otherwise.
+want_thread=VantrelAudio
+[ -z "${SDL_AUDIODRIVER:-}" ] || want_thread=SDLAudio
+grep -q "^$want_thread" /proc/"$E2E_PID"/task/*/comm || e2e_fail "no $want_thread thread plays the shot"
+echo "ok: the shot plays on a $want_thread thread"
 faults_wait_crater "$ax" "$ay" 40 || e2e_fail "the shot did not end"
 xdotool key Escape
 faults_expect_end Esc

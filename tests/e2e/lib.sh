@@ -74,7 +74,8 @@
 #   faults_cpu_by_thread PID SECONDS LABEL   CPU use in % of one core over SECONDS,
 #                               in all and per thread, as "figure:" lines
 #   faults_hwm PID              peak resident memory (VmHWM) in kB
-#   faults_audio_threads PID    how many SDL audio threads the process runs
+#   faults_audio_threads PID    how many audio output threads the process runs (SDL's
+#                               device or the PulseAudio stream's)
 #   faults_cpu_under PID SECONDS LABEL MAX   faults_cpu_by_thread, failing when the
 #                               total reaches MAX %
 #   faults_shot_heard RAW       the shot's ten tones in recording RAW, at their spacing
@@ -418,7 +419,6 @@ e2e_start_pulse() {
   export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
   [ -d "$XDG_RUNTIME_DIR" ] || mkdir -m 0700 "$XDG_RUNTIME_DIR"
   export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-  export SDL_AUDIODRIVER=pulseaudio
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
     --load="module-null-sink sink_name=cap rate=48000" --load=module-native-protocol-unix \
     >"$E2E_TMP/pulse.log" 2>&1 &
@@ -624,7 +624,7 @@ faults_hwm() {
 }
 
 faults_audio_threads() {
-  cat /proc/"$1"/task/*/comm 2>/dev/null | grep -c '^SDLAudio'
+  cat /proc/"$1"/task/*/comm 2>/dev/null | grep -c '^SDLAudio\|^VantrelAudio'
 }
 
 # True when the picture on the screen is made of whole SCALE x SCALE blocks

@@ -152,8 +152,8 @@ per_thread = [(where, value) for where, value in (
 if per_thread:
     cpu_lines += ["", "Per thread, with sound (% of a core): " +
                   "; ".join("%s %s" % (where, value) for where, value in per_thread) +
-                  ". The game's own thread is the one named Vantrel; SDLAudio* renders the sound "
-                  "and hands it to the sound server, which at rest is nearly all its work."]
+                  ". The game's own thread is the one named Vantrel; VantrelAudio (SDLAudio* on SDL's "
+                  "device) renders the sound and hands it to the sound server."]
 cpu_lines += ["", "The prize and game-over screens are reached by the two long runs "
               "(`tests/e2e/faults/prize.sh`, about seven minutes, and `tests/e2e/faults/game_over.sh`, about "
               "eight), which play the real game there in real time, one after the other, each on its own "

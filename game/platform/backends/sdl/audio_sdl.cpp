@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// audio_sdl.cpp - the SDL2 audio device: opened when the hub asks (at the
-// first sound), at whatever rate and buffer the device grants, and fed from
-// the audio path's pull API on SDL's audio thread. Closing takes SDL some
-// 20 ms, so the callback is stopped at once and the device closed on a thread
-// of its own. Starting SDL's audio subsystem (connecting to the sound server)
-// takes some 20 ms, so it is started ahead with the audio path's tables, at
-// the first wait for input: the first sound's open then takes only the
-// device's 2 ms, well inside the audio path's lead. A device that failed takes the
-// subsystem with it: the sound server it was connected to may come back, and
-// only a fresh start of the subsystem connects to it again. Without a device
-// the game is silent.
+// audio_sdl.cpp - the audio output: opened when the hub asks (at the first
+// sound), straight to a PulseAudio server when one answers (audio_pulse),
+// otherwise, or when SDL_AUDIODRIVER names one of SDL's drivers, on SDL2's
+// audio device (ALSA and the rest) at whatever rate and buffer it grants, fed
+// from the audio path's pull API on SDL's audio thread.
+// Either is stopped at once and closed on a thread of its own: closing takes
+// SDL some 20 ms. Starting SDL's audio subsystem takes some 20 ms too, so
+// where no sound server answers it is started ahead with the audio path's
+// tables, at the first wait for input: the first sound's open then takes only
+// the device's 2 ms, well inside the audio path's lead. A device that failed
+// takes the subsystem with it: the sound server it was connected to may come
+// back, and only a fresh start of the subsystem connects to it again. Without
+// a device the game is silent.
 #include "platform/backends/sdl/audio_sdl.h"
 
 #include <SDL.h>
@@ -21,17 +23,20 @@
 #include <utility>
 
 #include "platform/audio/audio.h"
+#include "platform/backends/sdl/audio_pulse.h"
 #include "platform/backends/sdl/steady_clock.h"
 
 namespace plat::sdl {
 namespace {
 
 // 512 frames at 48 kHz: 10.7 ms a callback, which keeps the whole lag of the
-// sound behind the game under 30 ms.
+// sound behind the game under 30 ms. PulseAudio's stream holds as much and
+// asks for half of it at a time.
 constexpr int kWantRate = 48000;
 constexpr Uint16 kWantFrames = 512;
 
 SDL_AudioDeviceID g_device = 0;
+bool g_pulse = false;      // the output open is PulseAudio's stream
 bool g_subsystem = false;  // the audio subsystem is started
 bool g_prepared = false;   // the subsystem was started ahead
 std::thread g_closer;      // closes the device last stopped
@@ -85,6 +90,13 @@ bool StartSubsystem() {
     return g_subsystem;
 }
 
+// A driver named for SDL is SDL's to open; otherwise the server is spoken
+// to directly when one answers.
+bool PulseFirst() {
+    const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    return named == nullptr || *named == '\0';
+}
+
 }  // namespace
 
 void PrepareAudio() {
@@ -92,13 +104,17 @@ void PrepareAudio() {
     g_prepared = true;
     audio::Prepare(kWantRate);
     QuietStderr quiet;
-    StartSubsystem();
+    // A stream already closing holds the client's state until its closer ends.
+    JoinCloser();
+    if (!PulseFirst() || !pulse::Answers()) StartSubsystem();
 }
 
 bool OpenAudio() {
-    if (g_device != 0) return true;
+    if (g_device != 0 || g_pulse) return true;
     JoinCloser();
     QuietStderr quiet;
+    g_pulse = PulseFirst() && pulse::Open(kWantRate, kWantFrames / 2);
+    if (g_pulse) return true;
     if (!StartSubsystem()) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kWantRate;
@@ -120,6 +136,12 @@ bool OpenAudio() {
 }
 
 void CloseAudio() {
+    if (g_pulse) {
+        pulse::Stop();
+        g_pulse = false;
+        StartCloser(pulse::Release);
+        return;
+    }
     if (g_device == 0) return;
     // The callback runs under the device's lock and not while paused: once
     // this returns, the audio path is no longer pulled from.
@@ -133,7 +155,10 @@ void CloseAudio() {
     g_device = 0;
 }
 
-bool AudioLost() { return g_device != 0 && SDL_GetAudioDeviceStatus(g_device) == SDL_AUDIO_STOPPED; }
+bool AudioLost() {
+    if (g_pulse) return pulse::Lost();
+    return g_device != 0 && SDL_GetAudioDeviceStatus(g_device) == SDL_AUDIO_STOPPED;
+}
 
 void FinishAudio() { JoinCloser(); }
 
