@@ -13,6 +13,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/audio/audio.h"
@@ -105,18 +106,27 @@ bool Open(uint32_t rate, uint32_t frames) {
     attr.prebuf = UINT32_MAX;
     attr.minreq = frames * kFrameBytes;
     attr.fragsize = UINT32_MAX;
-    // Before the first request: the audio path is ready when it is pulled from.
-    audio::Start(rate, frames);
     bool ready = false;
     {
         Locked lock;
         g_stream = pa_stream_new(g_context, "Vantrel", &spec, nullptr);
         if (g_stream != nullptr) {
             pa_stream_set_state_callback(g_stream, StreamState, nullptr);
-            pa_stream_set_write_callback(g_stream, Write, nullptr);
             ready = pa_stream_connect_playback(g_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
                                                nullptr) >= 0 &&
                     WaitReady([] { return pa_stream_get_state(g_stream); }, PA_STREAM_READY);
+        }
+        if (ready) {
+            // A server may ask for more at a time than was wished for (a
+            // sink of a long latency does): the audio path's lead is set by
+            // what it grants. What it asked for while the stream got ready
+            // is written at once.
+            const pa_buffer_attr* granted = pa_stream_get_buffer_attr(g_stream);
+            uint32_t request = granted != nullptr ? granted->minreq / kFrameBytes : frames;
+            audio::Start(rate, std::max(request, frames));
+            pa_stream_set_write_callback(g_stream, Write, nullptr);
+            size_t asked = pa_stream_writable_size(g_stream);
+            if (asked != static_cast<size_t>(-1) && asked > 0) Write(g_stream, asked, nullptr);
         }
     }
     if (!ready) {
