@@ -6,11 +6,10 @@ nanoseconds (as date +%s%N) at which the press was sent to the X server.
 
 The connection is made before that time is taken, so a figure measured from
 it starts at the press itself, not at a tool's start-up, as a hand's click
-does. Without libXtst it falls back on xdotool, stamped just before it runs.
+does. Fails (exit 1) when the display or the XTest library cannot be had.
 """
 import ctypes
 import ctypes.util
-import subprocess
 import sys
 import time
 
@@ -27,15 +26,17 @@ def load(name, soname):
 
 x11 = load("X11", "libX11.so.6")
 xtst = load("Xtst", "libXtst.so.6")
-display = None
-if x11 and xtst:
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-    display = x11.XOpenDisplay(None)
+if not (x11 and xtst):
+    sys.exit("press.py: libX11 or libXtst is missing")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("press.py: no display")
 
 
 def send(press):
@@ -43,18 +44,11 @@ def send(press):
     x11.XFlush(display)
 
 
-if display:
-    x11.XSync(display, 0)  # the connection is up and idle before the stamp
-    sent = time.time_ns()
-    send(True)
-    print(sent, flush=True)
-    time.sleep(hold)
-    send(False)
-    x11.XSync(display, 0)
-    x11.XCloseDisplay(display)
-else:
-    sent = time.time_ns()
-    subprocess.run(["xdotool", "mousedown", str(button)], check=True)
-    print(sent, flush=True)
-    time.sleep(hold)
-    subprocess.run(["xdotool", "mouseup", str(button)], check=True)
+x11.XSync(display, 0)  # the connection is up and idle before the stamp
+sent = time.time_ns()
+send(True)
+print(sent, flush=True)
+time.sleep(hold)
+send(False)
+x11.XSync(display, 0)
+x11.XCloseDisplay(display)

@@ -129,10 +129,7 @@ bool Open(uint32_t rate, uint32_t frames) {
             if (asked != static_cast<size_t>(-1) && asked > 0) Write(g_stream, asked, nullptr);
         }
     }
-    if (!ready) {
-        Stop();
-        Release();
-    }
+    if (!ready) Release();
     return ready;
 }
 
