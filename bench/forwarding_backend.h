@@ -27,9 +27,7 @@ public:
     void CloseScreen() override { host_.CloseScreen(); }
     void Present(const plat::Frame& frame) override { host_.Present(frame); }
     uint64_t FrameInterval() const override { return host_.FrameInterval(); }
-    bool OpenAudio() override { return host_.OpenAudio(); }
-    void CloseAudio() override { host_.CloseAudio(); }
-    bool AudioLost() override { return host_.AudioLost(); }
+    std::span<plat::Output* const> AudioOutputs() override { return host_.AudioOutputs(); }
     bool HasPointer() override { return host_.HasPointer(); }
     void WarpPointer(int x, int y) override { host_.WarpPointer(x, y); }
     uint32_t TimeOfDay() override { return host_.TimeOfDay(); }

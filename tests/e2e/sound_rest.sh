@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # sound_rest.sh - the real game beside a sound server, at rest and after a
 # long silence: under 1 % of a core at the title, in the play loop and once a
-# shot has faded (by then it holds no stream open on the server); then a shot
+# shot has faded (by then its stream on the server is corked: the server asks
+# nothing of it and it wakes no one); then a shot
 # fired after 20 s of silence sounds whole, its ten tones at their spacing and
 # length, and its first tone follows the click closely. Skips (77) only when
 # a program it needs is missing.
@@ -30,7 +31,7 @@ faults_wait_crater "$ax" "$ay" 40 || e2e_fail "the first shot did not end"
 silent_from=$(date +%s)
 sleep 4  # the last tone fades and the output stops
 faults_cpu_under "$E2E_PID" 8 "cpu play loop after a shot (pulse)" 1
-e2e_expect "streams on the server at rest" "$(pactl list short sink-inputs | wc -l)" 0
+e2e_expect "streams playing on the server at rest" "$(pactl list sink-inputs | grep -c 'Corked: no')" 0
 sleep $((20 - ($(date +%s) - silent_from)))
 
 raw="$E2E_TMP/after_silence.raw"

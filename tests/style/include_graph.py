@@ -6,7 +6,9 @@
   ("platform/graphics/graph.h"), so that the path says where the file lives.
 - No unit (a source and its header counted as one) takes part in an include
   cycle, and no folder does either (a private/ folder counts as its parent's).
-- Only the host back ends' folders include SDL or the Windows API.
+- Each host API is included only where its back end or output lives: SDL in
+  the SDL back end and SDL's audio output, the Windows API in the Win32 back
+  end and the waveOut output, libpulse in the PulseAudio output alone.
 Prints each fault and exits 1 when there is one.
 """
 import os
@@ -14,9 +16,13 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
-HOST_API = re.compile(r'^(SDL[^/]*\.h|SDL2/.*|windows\.h|mmsystem\.h|shellapi\.h|shlobj\.h|winuser\.h|wingdi\.h)$',
-                      re.I)
-HOST_FOLDERS = ("platform/backends/sdl", "platform/backends/win32")
+# Each host API, and the folders that may include it.
+HOST_APIS = (
+    (re.compile(r'^(SDL[^/]*\.h|SDL2/.*)$', re.I), ("platform/backends/sdl/", "platform/outputs/sdl/")),
+    (re.compile(r'^(windows\.h|mmsystem\.h|shellapi\.h|shlobj\.h|winuser\.h|wingdi\.h)$', re.I),
+     ("platform/backends/win32/", "platform/outputs/waveout/")),
+    (re.compile(r'^pulse/.*$'), ("platform/outputs/pulse/",)),
+)
 SOURCES = (".cpp", ".h", ".c")
 
 
@@ -79,8 +85,9 @@ def main():
         unit = os.path.splitext(path)[0]
         for kind, name in INCLUDE.findall(text):
             if kind == "<":
-                if HOST_API.match(name) and not path.startswith(HOST_FOLDERS):
-                    faults.append(f"{path}: includes the host API <{name}> outside the host back ends")
+                for api, allowed in HOST_APIS:
+                    if api.match(name) and not path.startswith(allowed):
+                        faults.append(f"{path}: includes the host API <{name}> outside " + " and ".join(allowed))
                 continue
             if name.endswith(".inc"):
                 continue  # generated at build time

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // backend.h - what a back end (SDL2, Win32, the test back end) gives the
-// platform: a clock, a screen to show frames on, an audio output, host input
+// platform: a clock, a screen to show frames on, its sound outputs, host input
 // and the exit. Back ends know PC devices, never game rules: they hand raw key
 // codes and pointer positions to the hub (platform/hub/platform.h) and show
 // the frames it gives them.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/core/surface.h"
 
 namespace plat {
+
+class Output;
 
 class Backend {
 public:
@@ -31,16 +34,9 @@ public:
     virtual void Present(const Frame& frame) = 0;
     // Shortest time between two presents, in microseconds (a display frame).
     virtual uint64_t FrameInterval() const { return 16667; }
-    // Starts the audio output, which then pulls from the audio path (after
-    // audio::Start); false when no device can be had, and the program runs
-    // silent. Called by the hub when a sound is due.
-    virtual bool OpenAudio() { return false; }
-    // Stops the audio output: when it returns the audio path is no longer
-    // pulled from, while the device may go on closing on another thread.
-    virtual void CloseAudio() {}
-    // True once the open output has failed or its device has gone: it plays
-    // nothing more until closed and opened again.
-    virtual bool AudioLost() { return false; }
+    // The sound outputs the host has, in the order the hub tries them
+    // (platform/outputs/output.h); none, and the program runs silent.
+    virtual std::span<Output* const> AudioOutputs() { return {}; }
     // True when the host has a pointing device the mouse driver can stand on.
     virtual bool HasPointer() = 0;
     // Places the host pointer over surface pixel (x, y).

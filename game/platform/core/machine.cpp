@@ -33,7 +33,6 @@ uint64_t GameTime() {
 void SetGameTime(uint64_t t) { g_game_time = t; }
 
 void Exit(int code) {
-    g_host->CloseAudio();
     g_host->Exit(code);
     std::abort();  // a back end's Exit never returns
 }

@@ -23,8 +23,8 @@ uint64_t GameTime();
 // Moves the time line on to `t`: a wait that ends there.
 void SetGameTime(uint64_t t);
 
-// Ends the program with `code`: the audio output is stopped, then the back
-// end ends the process.
+// Ends the program with `code`: the back end stops its sound outputs and
+// ends the process.
 [[noreturn]] void Exit(int code);
 
 }  // namespace plat

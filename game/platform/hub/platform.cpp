@@ -4,6 +4,7 @@
 #include "platform/hub/platform.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/audio/audio.h"
 #include "platform/core/machine.h"
@@ -15,6 +16,7 @@
 #include "platform/graphics/graph_layer.h"
 #include "platform/hub/audio_output.h"
 #include "platform/hub/runtime_hooks.h"
+#include "platform/outputs/audio_log.h"
 
 namespace plat {
 namespace {
@@ -71,6 +73,7 @@ void Start(Backend& backend, SoundOutput sound) {
     gfx::PowerOn();
     ResetRuntime();
     audio::Hold();
+    audiolog::Configure(std::getenv("VANTREL_DEBUG"));
     ResetOutput(sound != SoundOutput::Off);
 }
 
@@ -110,7 +113,9 @@ void Poll() {
         g_hub.quiet_polls = 0;
     } else if (++g_hub.quiet_polls >= kQuietPollsBeforeIdle) {
         // Nothing moved: sleep until the host has input, or a present or the
-        // audio output is due; with nothing due, until input alone.
+        // audio output is due; with nothing due, until input alone. The
+        // first such moment readies the sound outputs ahead of the first sound.
+        ReadyOutputs();
         uint64_t wake = NextWake(UINT64_MAX);
         do {
             Host().WaitEvent(wake);

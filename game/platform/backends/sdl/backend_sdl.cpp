@@ -17,11 +17,12 @@
 #include "platform/backends/core/fit.h"
 #include "platform/backends/core/host.h"
 #include "platform/backends/core/screenshot.h"
-#include "platform/backends/sdl/audio_sdl.h"
 #include "platform/backends/sdl/keymap.h"
 #include "platform/backends/sdl/pictures_xdg.h"
 #include "platform/backends/sdl/steady_clock.h"
 #include "platform/hub/platform.h"
+#include "platform/outputs/pulse/pulse_output.h"
+#include "platform/outputs/sdl/sdl_output.h"
 
 namespace plat::sdl {
 namespace {
@@ -59,9 +60,7 @@ public:
     void CloseScreen() override;
     void Present(const Frame& frame) override;
     uint64_t FrameInterval() const override { return frame_us_; }
-    bool OpenAudio() override { return sdl::OpenAudio(); }
-    void CloseAudio() override { sdl::CloseAudio(); }
-    bool AudioLost() override { return sdl::AudioLost(); }
+    std::span<Output* const> AudioOutputs() override { return outputs_; }
     bool HasPointer() override { return pointer_; }
     void WarpPointer(int x, int y) override;
     uint32_t TimeOfDay() override;
@@ -98,6 +97,9 @@ private:
     std::vector<uint32_t> argb_;     // the picture last presented, 640 x 480
     std::vector<int> columns_;       // surface column for each picture column
     std::vector<uint32_t> scratch_;  // scaled picture for windows not in XRGB8888
+    // A PulseAudio server (PipeWire's too) on a stream of the game's own,
+    // else SDL's device; SDL's alone when SDL_AUDIODRIVER names its driver.
+    std::vector<Output*> outputs_;
 };
 
 SdlBackend::SdlBackend(const HostSettings& settings)
@@ -124,6 +126,8 @@ SdlBackend::SdlBackend(const HostSettings& settings)
     // locale's whole table (thousands of lines) as the screen opens, which
     // takes a fifth of the start-up. An empty table costs nothing.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
+    if (!SdlDriverNamed()) outputs_.push_back(&PulseOutput(SteadyUs));
+    outputs_.push_back(&SdlAudioOutput(SteadyUs));
 }
 
 uint32_t SdlBackend::TimeOfDay() {
@@ -147,8 +151,12 @@ void SdlBackend::WriteOut(std::string_view text) { Write(stdout, text); }
 void SdlBackend::Exit(int code) {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    FinishAudio();
-    SDL_Quit();
+    bool finished = true;
+    for (Output* out : outputs_) out->Close();
+    for (Output* out : outputs_) finished = out->Finish() && finished;
+    // SDL is left to the process's end while an audio driver of its own is
+    // still being waited on.
+    if (finished) SDL_Quit();
     // A shot taken just before the end is written whole, never cut short.
     backends::WaitForShots();
     std::fflush(stdout);
@@ -423,10 +431,6 @@ void SdlBackend::Pump() {
 
 void SdlBackend::WaitEvent(uint64_t deadline) {
     TakePendingFullscreen();
-    // A wait for input alone is the first moment with nothing to do: the
-    // sound is readied then, off the way to the first frame and ahead of the
-    // first sound.
-    if (deadline == UINT64_MAX) PrepareAudio();
     for (;;) {
         CheckSignals();
         if (Drain()) return;

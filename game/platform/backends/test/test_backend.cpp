@@ -29,19 +29,31 @@ void Schedule(uint64_t time, std::function<void()> action) {
 
 }  // namespace
 
-bool TestBackend::OpenAudio() {
-    audio_tries_.push_back(now_);
-    if (!opt_.audio_device) return false;
-    audio_open_ = true;
-    audio_lost_ = false;
-    ++audio_opens_;
-    if (opt_.audio_frames) {
-        plat::audio::Start(kAudioRate, opt_.audio_frames);
-        audio_next_ = now_;
-        audio_stall_ = opt_.audio_start_delay;
-    }
-    return true;
+void TestOutput::Open() {
+    be_.audio_tries_.push_back(be_.now_);
+    phase_ = be_.opt_.audio_device ? Phase::Ready : Phase::Failed;
 }
+
+Output::Format TestOutput::Granted() const {
+    // A device that is only marked open still grants 10 ms callbacks.
+    return {kAudioRate, be_.opt_.audio_frames ? be_.opt_.audio_frames : 480};
+}
+
+void TestOutput::Run() {
+    phase_ = Phase::Running;
+    be_.audio_open_ = true;
+    be_.audio_lost_ = false;
+    ++be_.audio_opens_;
+    be_.audio_next_ = be_.now_;
+    be_.audio_stall_ = be_.opt_.audio_start_delay;
+}
+
+void TestOutput::Close() {
+    phase_ = Phase::Idle;
+    be_.audio_open_ = false;
+}
+
+bool TestOutput::Lost() { return be_.audio_open_ && be_.audio_lost_; }
 
 void TestBackend::PullAudio(uint64_t t) {
     if (!opt_.audio_frames || t > opt_.time_limit) return;

@@ -15,6 +15,7 @@
 #include "platform/core/backend.h"
 #include "platform/hub/platform.h"
 #include "platform/hub/port_trace.h"
+#include "platform/outputs/output.h"
 
 namespace plat::test {
 
@@ -46,6 +47,28 @@ struct Halted {
 // Thrown when the virtual clock passes Options::time_limit (a program stuck waiting).
 struct TimeLimit {};
 
+class TestBackend;
+
+// The test back end's audio device: opens at once (or fails at once without
+// a device) and, with Options::audio_frames, pulls at virtual time as the
+// clock runs.
+class TestOutput final : public Output {
+public:
+    explicit TestOutput(TestBackend& backend) : be_(backend) {}
+    const char* Name() const override { return "test"; }
+    void Open() override;
+    Phase Poll() override { return phase_; }
+    Format Granted() const override;
+    void Run() override;
+    void Close() override;
+    bool Lost() override;
+    std::string Why() const override { return "no device"; }
+
+private:
+    TestBackend& be_;
+    Phase phase_ = Phase::Idle;
+};
+
 class TestBackend final : public Backend {
 public:
     explicit TestBackend(Options o) : opt_(o) {}
@@ -58,14 +81,15 @@ public:
     bool OpenScreen() override { return opt_.display && (screen_open_ = true); }
     void CloseScreen() override { screen_open_ = false; }
     void Present(const Frame& frame) override;
-    bool OpenAudio() override;
-    void CloseAudio() override { audio_open_ = false; }
-    bool AudioLost() override { return audio_open_ && audio_lost_; }
+    std::span<Output* const> AudioOutputs() override { return outputs_; }
     bool HasPointer() override { return opt_.pointer; }
     void WarpPointer(int x, int y) override { warps_.push_back({x, y}); }
     uint32_t TimeOfDay() override { return opt_.time_of_day; }
     void WriteOut(std::string_view text) override { out_ += text; }
-    [[noreturn]] void Exit(int code) override { throw Halted{code}; }
+    [[noreturn]] void Exit(int code) override {
+        output_.Close();
+        throw Halted{code};
+    }
 
     Options opt_;
     uint64_t now_ = 0;
@@ -96,6 +120,8 @@ public:
     uint64_t next_order_ = 0;
 
 private:
+    TestOutput output_{*this};
+    Output* const outputs_[1] = {&output_};
     // Runs the scripted events due by `t`, or only the first with
     // `stop_after_one`; true if one ran.
     bool RunDue(uint64_t t, bool stop_after_one);

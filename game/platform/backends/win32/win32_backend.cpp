@@ -20,10 +20,10 @@
 #include "platform/backends/core/host.h"
 #include "platform/backends/core/screenshot.h"
 #include "platform/backends/core/set1.h"
-#include "platform/backends/win32/audio_win32.h"
 #include "platform/backends/win32/show_lines.h"
 #include "platform/backends/win32/steady_clock.h"
 #include "platform/hub/platform.h"
+#include "platform/outputs/waveout/waveout_output.h"
 
 namespace plat::win32 {
 namespace {
@@ -55,9 +55,7 @@ public:
     bool OpenScreen() override;
     void CloseScreen() override;
     void Present(const Frame& frame) override;
-    bool OpenAudio() override { return win32::OpenAudio(); }
-    void CloseAudio() override { win32::CloseAudio(); }
-    bool AudioLost() override { return win32::AudioLost(); }
+    std::span<Output* const> AudioOutputs() override { return outputs_; }
     bool HasPointer() override { return GetSystemMetrics(SM_MOUSEPRESENT) != 0; }
     void WarpPointer(int x, int y) override;
     uint32_t TimeOfDay() override;
@@ -90,6 +88,7 @@ private:
     bool swallow_enter_up_ = false;  // the Enter of Alt+Enter is not the game's
     std::vector<uint32_t> argb_;
     BITMAPINFO bmi_ = {};
+    Output* const outputs_[1] = {&WaveOutOutput(SteadyUs)};
 };
 
 Win32Backend::Win32Backend(const HostSettings& settings)
@@ -166,8 +165,6 @@ void Win32Backend::Present(const Frame& frame) {
     HDC dc = GetDC(hwnd_);
     Paint(dc);
     ReleaseDC(hwnd_, dc);
-    // The sound's tables are made once the first picture is up, off the way to it.
-    win32::PrepareAudio();
 }
 
 void Win32Backend::Paint(HDC dc) {
@@ -208,6 +205,10 @@ void Win32Backend::WriteOut(std::string_view text) { ShowLines(text, true); }
 
 void Win32Backend::Exit(int code) {
     CloseScreen();
+    for (Output* out : outputs_) {
+        out->Close();
+        out->Finish();
+    }
     // A shot taken just before the end is written whole, never cut short.
     backends::WaitForShots();
     timeEndPeriod(1);

@@ -1,0 +1,291 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// pulse_output.cpp - the sound played straight to a PulseAudio server: a
+// connection on a threaded main loop of libpulse's and a playback stream
+// whose buffer the server keeps at two requests of kRequestFrames. The
+// server's write requests are answered on the main loop's thread from the
+// audio path, each stamped with the back end's clock as it comes: one wake
+// of that thread per request and nothing else.
+//
+// The stream is made ahead of the first sound and corked while the game is
+// silent, which costs the server and the game nothing: a new stream takes a
+// PipeWire server some 20-30 ms to set up, an uncork well under one. Every
+// wait for the server has a deadline, so a server that accepts and never
+// answers counts as absent for the try. The stream never waits to refill
+// after an underrun (no prebuffering): a late write then loses only what came
+// too late and the sound after it stays on time, and the buffer grows by a
+// request for the rest of the run.
+#include "platform/outputs/pulse/pulse_output.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "platform/outputs/audio_log.h"
+
+namespace plat {
+namespace {
+
+constexpr uint32_t kRate = 48000;
+constexpr uint32_t kFrameBytes = 2 * sizeof(int16_t);
+// 5.3 ms at 48 kHz; two of them buffered keep the sound within some 11 ms
+// of the game on top of the audio path's lead.
+constexpr uint32_t kRequestFrames = 256;
+constexpr uint32_t kBufferedRequests = 2;
+// The most the buffer grows to after underruns: 42.7 ms.
+constexpr uint32_t kMostRequests = 8;
+
+// Holds a main loop's lock: its callbacks run under it.
+class Locked {
+public:
+    explicit Locked(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    ~Locked() { pa_threaded_mainloop_unlock(loop_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    pa_threaded_mainloop* loop_;
+};
+
+bool Good(pa_context_state_t state) { return PA_CONTEXT_IS_GOOD(state); }
+bool Good(pa_stream_state_t state) { return PA_STREAM_IS_GOOD(state); }
+
+class Pulse final : public ThreadedOutput {
+public:
+    explicit Pulse(uint64_t (*clock)()) : ThreadedOutput("pulse"), clock_(clock) {}
+
+protected:
+    bool ReadyAhead(Deadline deadline, Format& granted, bool& made, std::string& why) override {
+        made = OpenDevice(deadline, granted, why);
+        return made;
+    }
+    bool OpenDevice(Deadline deadline, Format& granted, std::string& why) override;
+    void StartDevice() override;
+    bool StopDevice(bool lost) override;
+    bool DeviceLost() override { return lost_.load(std::memory_order_acquire); }
+
+private:
+    bool Connect(Deadline deadline, std::string& why);
+    bool MakeStream(Deadline deadline, Format& granted, std::string& why);
+    void Release();
+    // Waits, under the lock, while the state `get` reads is on its way to
+    // `ready`; false, with the reason, once it failed or the deadline passed.
+    template <class Get, class State>
+    bool WaitReady(Deadline deadline, Get get, State ready, std::string& why);
+    std::string Error() const { return pa_strerror(pa_context_errno(context_)); }
+    pa_buffer_attr Attr(uint32_t requests) const;
+
+    static void ContextState(pa_context* c, void* self);
+    static void StreamState(pa_stream* s, void* self);
+    static void Write(pa_stream* s, size_t bytes, void* self);
+    static void Underflow(pa_stream* s, void* self);
+    static void TimedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+
+    uint64_t (*const clock_)();
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    std::atomic<bool> lost_{false};  // the connection or the stream failed
+    bool timed_out_ = false;         // under the lock
+    uint32_t requests_ = kBufferedRequests;
+    uint32_t request_frames_ = kRequestFrames;
+};
+
+void Pulse::ContextState(pa_context* c, void* self) {
+    auto* p = static_cast<Pulse*>(self);
+    if (!Good(pa_context_get_state(c))) p->lost_.store(true, std::memory_order_release);
+    pa_threaded_mainloop_signal(p->loop_, 0);
+}
+
+void Pulse::StreamState(pa_stream* s, void* self) {
+    auto* p = static_cast<Pulse*>(self);
+    if (!Good(pa_stream_get_state(s))) p->lost_.store(true, std::memory_order_release);
+    pa_threaded_mainloop_signal(p->loop_, 0);
+}
+
+void Pulse::TimedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    auto* p = static_cast<Pulse*>(self);
+    p->timed_out_ = true;
+    pa_threaded_mainloop_signal(p->loop_, 0);
+}
+
+// A request while the game is silent stays pending: the stream is corked,
+// and what it asks for is written once it plays again.
+void Pulse::Write(pa_stream* s, size_t bytes, void* self) {
+    auto* p = static_cast<Pulse*>(self);
+    if (!p->gate_.IsOpen()) return;
+    void* data = nullptr;
+    if (pa_stream_begin_write(s, &data, &bytes) < 0 || data == nullptr) return;
+    size_t frames = bytes / kFrameBytes;
+    if (!p->gate_.Pull(static_cast<int16_t*>(data), frames, p->clock_())) {
+        pa_stream_cancel_write(s);
+        return;
+    }
+    pa_stream_write(s, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+}
+
+void Pulse::Underflow(pa_stream* s, void* self) {
+    auto* p = static_cast<Pulse*>(self);
+    // Running dry as the output stops at rest is no underrun.
+    if (!p->gate_.IsOpen()) return;
+    if (p->requests_ >= kMostRequests) {
+        audiolog::Note("pulse: underrun, buffer kept at %u frames", p->requests_ * p->request_frames_);
+        return;
+    }
+    ++p->requests_;
+    pa_buffer_attr attr = p->Attr(p->requests_);
+    pa_operation* op = pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr);
+    if (op != nullptr) pa_operation_unref(op);
+    audiolog::Note("pulse: underrun; the buffer grows to %u frames", p->requests_ * p->request_frames_);
+}
+
+pa_buffer_attr Pulse::Attr(uint32_t requests) const {
+    pa_buffer_attr attr{};
+    attr.maxlength = UINT32_MAX;
+    attr.tlength = requests * request_frames_ * kFrameBytes;
+    attr.prebuf = 0;
+    attr.minreq = request_frames_ * kFrameBytes;
+    attr.fragsize = UINT32_MAX;
+    return attr;
+}
+
+template <class Get, class State>
+bool Pulse::WaitReady(Deadline deadline, Get get, State ready, std::string& why) {
+    using namespace std::chrono;
+    auto left = duration_cast<microseconds>(deadline - steady_clock::now()).count();
+    timed_out_ = false;
+    pa_time_event* timer = pa_context_rttime_new(
+        context_, pa_rtclock_now() + static_cast<pa_usec_t>(std::max<int64_t>(left, 0)), TimedOut, this);
+    bool ok = false;
+    for (;;) {
+        State state = get();
+        if (state == ready) {
+            ok = true;
+            break;
+        }
+        if (!Good(state)) {
+            why = Error();
+            break;
+        }
+        if (timed_out_) {
+            why = "the server did not answer within " + std::to_string(kAnswerTime.count()) + " ms";
+            break;
+        }
+        pa_threaded_mainloop_wait(loop_);
+    }
+    if (timer != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+    return ok;
+}
+
+bool Pulse::Connect(Deadline deadline, std::string& why) {
+    lost_.store(false, std::memory_order_relaxed);
+    loop_ = pa_threaded_mainloop_new();
+    if (loop_ == nullptr) {
+        why = "no main loop";
+        return false;
+    }
+    pa_threaded_mainloop_set_name(loop_, "VantrelAudio");
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Vantrel");
+    if (context_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) {
+        why = "no client context";
+        return false;
+    }
+    Locked lock(loop_);
+    pa_context_set_state_callback(context_, ContextState, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        why = Error();
+        return false;
+    }
+    return WaitReady(
+        deadline, [this] { return pa_context_get_state(context_); }, PA_CONTEXT_READY, why);
+}
+
+bool Pulse::MakeStream(Deadline deadline, Format& granted, std::string& why) {
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, kRate, 2};
+    Locked lock(loop_);
+    request_frames_ = kRequestFrames;
+    requests_ = kBufferedRequests;
+    pa_buffer_attr attr = Attr(requests_);
+    stream_ = pa_stream_new(context_, "Vantrel", &spec, nullptr);
+    if (stream_ == nullptr) {
+        why = Error();
+        return false;
+    }
+    pa_stream_set_state_callback(stream_, StreamState, this);
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0 ||
+        !WaitReady(
+            deadline, [this] { return pa_stream_get_state(stream_); }, PA_STREAM_READY, why)) {
+        if (why.empty()) why = Error();
+        return false;
+    }
+    // A server may ask for more at a time than was wished for (a sink of a
+    // long latency does): the audio path's lead is set by what it grants.
+    const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
+    if (got != nullptr) request_frames_ = std::max(got->minreq / kFrameBytes, kRequestFrames);
+    granted = {kRate, request_frames_};
+    pa_stream_set_write_callback(stream_, Write, this);
+    pa_stream_set_underflow_callback(stream_, Underflow, this);
+    audiolog::Note("pulse: stream ready on %s: %u frames buffered, %u asked for at a time",
+                   pa_context_get_server(context_), got ? got->tlength / kFrameBytes : 0, request_frames_);
+    return true;
+}
+
+bool Pulse::OpenDevice(Deadline deadline, Format& granted, std::string& why) {
+    Release();
+    if (Connect(deadline, why) && MakeStream(deadline, granted, why)) return true;
+    Release();
+    return false;
+}
+
+void Pulse::StartDevice() {
+    Locked lock(loop_);
+    // What the server asked for while the stream was corked is written
+    // before it plays, so that it starts with a full buffer.
+    size_t asked = pa_stream_writable_size(stream_);
+    if (asked != static_cast<size_t>(-1) && asked > 0) Write(stream_, asked, this);
+    pa_operation* op = pa_stream_cork(stream_, 0, nullptr, nullptr);
+    if (op != nullptr) pa_operation_unref(op);
+}
+
+bool Pulse::StopDevice(bool lost) {
+    if (lost || stream_ == nullptr) {
+        Release();
+        return false;
+    }
+    Locked lock(loop_);
+    // Corked, the stream keeps its place on the server at no cost; what it
+    // still holds is the silence after the last sound.
+    for (pa_operation* op :
+         {pa_stream_cork(stream_, 1, nullptr, nullptr), pa_stream_flush(stream_, nullptr, nullptr)})
+        if (op != nullptr) pa_operation_unref(op);
+    return true;
+}
+
+void Pulse::Release() {
+    if (loop_ == nullptr) return;
+    // With the main loop stopped no callback runs any more.
+    pa_threaded_mainloop_stop(loop_);
+    if (stream_ != nullptr) {
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+    }
+    if (context_ != nullptr) {
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    pa_threaded_mainloop_free(loop_);
+    stream_ = nullptr;
+    context_ = nullptr;
+    loop_ = nullptr;
+}
+
+}  // namespace
+
+ThreadedOutput& PulseOutput(uint64_t (*clock)()) {
+    static Pulse output(clock);
+    return output;
+}
+
+}  // namespace plat

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// pulse_output.h - the sound played straight to a PulseAudio server
+// (PipeWire's pipewire-pulse too), on a stream of the game's own.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/outputs/threaded_output.h"
+
+namespace plat {
+
+// Makes the PulseAudio output; `clock` is the back end's clock in
+// microseconds, which stamps each write request as it comes.
+ThreadedOutput& PulseOutput(uint64_t (*clock)());
+
+}  // namespace plat
