@@ -7,12 +7,13 @@
 #include "platform/audio/audio.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "platform/audio/audio_dsp.h"
+#include "platform/audio/event_queue.h"
 #include "platform/audio/opl_core.h"
 
 namespace plat::audio {
@@ -72,39 +73,8 @@ struct Event {
 };
 
 // The queue between the game's thread (producer) and the audio thread
-// (consumer): each index is written by one side only.
-class EventQueue {
-public:
-    static constexpr size_t kSize = 8192;
-    bool Push(const Event& e) {
-        size_t h = head_.load(std::memory_order_relaxed);
-        size_t next = (h + 1) & (kSize - 1);
-        if (next == tail_.load(std::memory_order_acquire)) return false;
-        buf_[h] = e;
-        head_.store(next, std::memory_order_release);
-        return true;
-    }
-    size_t Free() const {
-        size_t used =
-            (head_.load(std::memory_order_relaxed) - tail_.load(std::memory_order_acquire)) & (kSize - 1);
-        return kSize - 1 - used;
-    }
-    const Event* Front() const {
-        size_t t = tail_.load(std::memory_order_relaxed);
-        if (t == head_.load(std::memory_order_acquire)) return nullptr;
-        return &buf_[t];
-    }
-    void Pop() {
-        tail_.store((tail_.load(std::memory_order_relaxed) + 1) & (kSize - 1), std::memory_order_release);
-    }
-    // Only while no consumer runs.
-    void Clear() { tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release); }
-
-private:
-    std::array<Event, kSize> buf_{};
-    std::atomic<size_t> head_{0};
-    std::atomic<size_t> tail_{0};
-};
+// (consumer).
+using Queue = EventQueue<Event, 8192>;
 
 // The producer's picture of the devices, to start a stream from and to
 // rebuild one whose queue overflowed.
@@ -153,7 +123,7 @@ constexpr uint32_t kChipRestSamples = 4096;
 constexpr int kChipSilentFloor = -36;
 bool ChipSilent(int16_t out) { return out <= 0 && out >= kChipSilentFloor; }
 
-EventQueue g_queue;
+Queue g_queue;
 Shadow g_shadow;
 std::unique_ptr<Stream> g_stream;
 std::atomic<bool> g_running{false};
