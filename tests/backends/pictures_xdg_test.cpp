@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -67,6 +69,28 @@ TEST(XdgPictures, ARelativeConfigHomeIsIgnored) {
     std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Home\"\n";
     EXPECT_EQ(plat::sdl::XdgPicturesFolder(home.string().c_str(), "relative/config"), home / "Home");
     fs::remove_all(home);
+}
+
+// The saving thread calls the finder while the game's thread may change the
+// environment: the finder keeps HOME and XDG_CONFIG_HOME as they were when it
+// was made, and a later change reaches only a later finder.
+TEST(XdgPictures, TheEnvironmentIsReadWhenTheFinderIsMade) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    Saved saved[] = {{"HOME", {}}, {"XDG_CONFIG_HOME", {}}};
+    for (Saved& v : saved)
+        if (const char* now = std::getenv(v.name)) v.value = now;
+    const fs::path root = fs::temp_directory_path() / ("vantrel-xdg-env-" + std::to_string(getpid()));
+    setenv("HOME", (root / "then").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    plat::backends::PicturesFolder then = plat::sdl::XdgPicturesFromEnvironment();
+    setenv("HOME", (root / "now").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    EXPECT_EQ(then(), root / "then" / "Pictures");
+    EXPECT_EQ(plat::sdl::XdgPicturesFromEnvironment()(), root / "now" / "Pictures");
+    for (const Saved& v : saved) v.value ? setenv(v.name, v.value->c_str(), 1) : unsetenv(v.name);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include "platform/audio/audio.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
+#include <cassert>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "platform/audio/audio_dsp.h"
+#include "platform/audio/event_queue.h"
 #include "platform/audio/opl_core.h"
 
 namespace plat::audio {
@@ -72,39 +74,8 @@ struct Event {
 };
 
 // The queue between the game's thread (producer) and the audio thread
-// (consumer): each index is written by one side only.
-class EventQueue {
-public:
-    static constexpr size_t kSize = 8192;
-    bool Push(const Event& e) {
-        size_t h = head_.load(std::memory_order_relaxed);
-        size_t next = (h + 1) & (kSize - 1);
-        if (next == tail_.load(std::memory_order_acquire)) return false;
-        buf_[h] = e;
-        head_.store(next, std::memory_order_release);
-        return true;
-    }
-    size_t Free() const {
-        size_t used =
-            (head_.load(std::memory_order_relaxed) - tail_.load(std::memory_order_acquire)) & (kSize - 1);
-        return kSize - 1 - used;
-    }
-    const Event* Front() const {
-        size_t t = tail_.load(std::memory_order_relaxed);
-        if (t == head_.load(std::memory_order_acquire)) return nullptr;
-        return &buf_[t];
-    }
-    void Pop() {
-        tail_.store((tail_.load(std::memory_order_relaxed) + 1) & (kSize - 1), std::memory_order_release);
-    }
-    // Only while no consumer runs.
-    void Clear() { tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release); }
-
-private:
-    std::array<Event, kSize> buf_{};
-    std::atomic<size_t> head_{0};
-    std::atomic<size_t> tail_{0};
-};
+// (consumer).
+using Queue = EventQueue<Event, 8192>;
 
 // The producer's picture of the devices, to start a stream from and to
 // rebuild one whose queue overflowed.
@@ -153,7 +124,7 @@ constexpr uint32_t kChipRestSamples = 4096;
 constexpr int kChipSilentFloor = -36;
 bool ChipSilent(int16_t out) { return out <= 0 && out >= kChipSilentFloor; }
 
-EventQueue g_queue;
+Queue g_queue;
 Shadow g_shadow;
 std::unique_ptr<Stream> g_stream;
 std::atomic<bool> g_running{false};
@@ -166,6 +137,34 @@ uint64_t g_last_change = 0;
 // that made them sound after silence.
 bool g_was_sounding = false;
 uint64_t g_sound_from = 0;
+
+// The threading rules, checked in debug builds. The device's thread (or a
+// test, offline) renders in Pull or Render, one call at a time. Whatever
+// replaces the stream or clears the queue, and so moves the consumer's side
+// of it, runs on the game's thread only while neither runs: Start, Stop and
+// Lose, and Hold and StartOffline through Stop.
+#ifndef NDEBUG
+std::atomic<bool> g_rendering{false};
+#endif
+
+// Marks a Pull or Render for as long as it runs.
+struct Rendering {
+#ifndef NDEBUG
+    Rendering() {
+        bool other = g_rendering.exchange(true, std::memory_order_acq_rel);
+        assert(!other && "Pull or Render while another one runs");
+    }
+    ~Rendering() { g_rendering.store(false, std::memory_order_release); }
+    Rendering(const Rendering&) = delete;
+    Rendering& operator=(const Rendering&) = delete;
+#endif
+};
+
+void AssertNotRendering() {
+#ifndef NDEBUG
+    assert(!g_rendering.load(std::memory_order_acquire) && "the stream changed while the device pulls");
+#endif
+}
 
 constexpr size_t kSnapshotEvents = 256;
 
@@ -411,6 +410,7 @@ void Prepare(uint32_t rate) {
 }
 
 void Start(uint32_t rate, uint32_t frames) {
+    AssertNotRendering();
     if (g_running.load(std::memory_order_relaxed) && !g_shadow.lost) {
         // The stream made at the first Start begins at power-on: the queue
         // holds every change since.
@@ -436,6 +436,7 @@ void StartOffline(uint32_t rate, uint64_t t0) {
 }
 
 void Stop() {
+    AssertNotRendering();
     g_running.store(false, std::memory_order_release);
     g_stream.reset();
     g_queue.Clear();
@@ -443,6 +444,7 @@ void Stop() {
 }
 
 void Lose() {
+    AssertNotRendering();
     g_queue.Clear();
     g_shadow.lost = true;
     // What the stream holds is stale, up to its last converted samples: a
@@ -460,6 +462,7 @@ uint64_t LastChange() { return g_last_change; }
 uint64_t LeadUs() { return g_lead_us; }
 
 void Pull(int16_t* out, size_t frames, uint64_t now) {
+    [[maybe_unused]] Rendering rendering;
     // Nothing to play before the devices first change.
     if (!g_stamped.load(std::memory_order_acquire)) {
         std::fill(out, out + 2 * frames, int16_t{0});
@@ -481,6 +484,7 @@ void Pull(int16_t* out, size_t frames, uint64_t now) {
 bool ChipAtRest() { return g_chip_rest.load(std::memory_order_acquire); }
 
 void Render(int16_t* out, size_t frames) {
+    [[maybe_unused]] Rendering rendering;
     if (!g_stream) {
         std::fill(out, out + 2 * frames, int16_t{0});
         return;

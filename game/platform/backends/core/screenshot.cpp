@@ -34,7 +34,8 @@ constexpr int kMaxNamesPerSecond = 1000;
 
 struct Shot {
     std::vector<uint32_t> argb;
-    std::time_t when;
+    std::tm when;  // local time of the press
+    bool dated;    // false when the C library had no local time for the clock
     PicturesFolder pictures;
 };
 
@@ -67,6 +68,16 @@ int WriteSome(int fd, const uint8_t* p, size_t n) { return static_cast<int>(::wr
 int Close(int fd) { return ::close(fd); }
 #endif
 
+// The local time of `t`, in a result of the caller's own. Some C libraries
+// have no local time for a clock that failed (-1).
+bool LocalTime(std::time_t t, std::tm& out) {
+#ifdef _WIN32
+    return localtime_s(&out, &t) == 0;
+#else
+    return localtime_r(&t, &out) != nullptr;
+#endif
+}
+
 // Writes all of `bytes` to `fd` and closes it; false with errno set on a failure.
 bool WriteAndClose(int fd, const std::vector<uint8_t>& bytes) {
     size_t done = 0;
@@ -97,15 +108,11 @@ bool Save(const Shot& shot, std::string& error) {
         error = Text(folder) + ": " + ec.message();
         return false;
     }
-    // Only this thread converts time in the program, so the shared result of
-    // std::localtime is safe here. Some C libraries have no local time for a
-    // clock that failed (-1).
-    const std::tm* when = std::localtime(&shot.when);
-    if (!when) {
+    if (!shot.dated) {
         error = "no local time to name the file by";
         return false;
     }
-    return !WriteNewFile(folder, *when, EncodePng(shot.argb.data(), kWidth, kHeight), error).empty();
+    return !WriteNewFile(folder, shot.when, EncodePng(shot.argb.data(), kWidth, kHeight), error).empty();
 }
 
 void SaveAll() {
@@ -158,8 +165,14 @@ fs::path WriteNewFile(const fs::path& folder, const std::tm& when, const std::ve
 }
 
 void SaveShot(const uint32_t* argb, PicturesFolder pictures) {
-    Shot shot{std::vector<uint32_t>(argb, argb + static_cast<size_t>(kWidth) * kHeight), std::time(nullptr),
+    Shot shot{std::vector<uint32_t>(argb, argb + static_cast<size_t>(kWidth) * kHeight),
+              {},
+              false,
               std::move(pictures)};
+    // The time is converted here, on the caller's thread: the conversion
+    // reads the time zone from the environment, which is safe only on the
+    // thread that may also change it.
+    shot.dated = LocalTime(std::time(nullptr), shot.when);
     std::lock_guard<std::mutex> lock(g_saver->mutex);
     g_saver->queue.push_back(std::move(shot));
     if (!g_saver->started) {

@@ -14,7 +14,9 @@
 namespace plat::backends {
 
 // Finds the host's folder for the user's pictures; empty when there is none.
-// Called on the saving thread.
+// Called on the saving thread, so it reads nothing that another thread may
+// change meanwhile, the environment least of all: what it needs of that is
+// read when it is made, on the caller's thread.
 using PicturesFolder = std::function<std::filesystem::path()>;
 
 // The name of the `n`th shot (from 1) taken in the second `when`, local time:
@@ -28,11 +30,12 @@ std::string ShotName(const std::tm& when, int n);
 std::filesystem::path WriteNewFile(const std::filesystem::path& folder, const std::tm& when,
                                    const std::vector<uint8_t>& bytes, std::string& error);
 
-// Copies the 640 x 480 picture `argb` (0xAARRGGBB, as shown) and returns. The
-// saving thread then writes it as a PNG file into the Vantrel folder of
-// `pictures()`, creating that folder. A shot that cannot be saved costs the
-// game nothing: the first one of the run writes one line to standard error,
-// and nothing else is ever written to it or to standard output.
+// Copies the 640 x 480 picture `argb` (0xAARRGGBB, as shown), takes the local
+// time to name it by and returns. The saving thread then writes it as a PNG
+// file into the Vantrel folder of `pictures()`, creating that folder. A shot
+// that cannot be saved costs the game nothing: the first one of the run writes
+// one line to standard error, and nothing else is ever written to it or to
+// standard output.
 void SaveShot(const uint32_t* argb, PicturesFolder pictures);
 
 // Blocks until every shot handed to SaveShot has been written or has failed.

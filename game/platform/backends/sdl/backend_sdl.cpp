@@ -345,10 +345,7 @@ void SdlBackend::WarpPointer(int x, int y) {
     SDL_WarpMouseInWindow(window_, p.x, p.y);
 }
 
-void SdlBackend::SaveScreenshot() {
-    backends::SaveShot(argb_.data(),
-                       [] { return XdgPicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME")); });
-}
+void SdlBackend::SaveScreenshot() { backends::SaveShot(argb_.data(), XdgPicturesFromEnvironment()); }
 
 void SdlBackend::HandleKey(const SDL_KeyboardEvent& k) {
     bool down = k.type == SDL_KEYDOWN;

@@ -3,7 +3,9 @@
 #include "platform/backends/sdl/pictures_xdg.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -30,6 +32,12 @@ std::string Value(std::string_view rest) {
         v += c;
     }
     return v;
+}
+
+// A copy of the variable `name`; none when it is unset.
+std::optional<std::string> Environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
 }
 
 }  // namespace
@@ -71,6 +79,13 @@ fs::path XdgPicturesFolder(const char* home, const char* config_home) {
     }
     if (h.empty()) return {};
     return fs::path(h) / "Pictures";
+}
+
+backends::PicturesFolder XdgPicturesFromEnvironment() {
+    return [home = Environment("HOME"), config_home = Environment("XDG_CONFIG_HOME")] {
+        return XdgPicturesFolder(home ? home->c_str() : nullptr,
+                                 config_home ? config_home->c_str() : nullptr);
+    };
 }
 
 }  // namespace plat::sdl

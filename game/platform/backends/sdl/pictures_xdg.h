@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/backends/core/screenshot.h"
+
 namespace plat::sdl {
 
 // The folder that the last XDG_PICTURES_DIR line of a user-dirs file's `text`
@@ -18,5 +20,10 @@ std::filesystem::path PicturesFromUserDirs(std::string_view text, std::string_vi
 // ($XDG_CONFIG_HOME, taken only when absolute; `home`/.config otherwise), else
 // `home`/Pictures. Empty when neither can be had. Either argument may be null.
 std::filesystem::path XdgPicturesFolder(const char* home, const char* config_home);
+
+// XdgPicturesFolder for HOME and XDG_CONFIG_HOME as they are at this call: the
+// environment is read here, on the caller's thread, since the SDL back end
+// changes it on the game's thread; the finder reads only the disk.
+backends::PicturesFolder XdgPicturesFromEnvironment();
 
 }  // namespace plat::sdl
