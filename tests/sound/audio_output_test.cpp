@@ -171,6 +171,95 @@ TEST(AudioOutput, ALostDeviceIsTriedAtTheNextSoundAtMostOnceASecond) {
     EXPECT_EQ(plat::test::Output(), "");
 }
 
+// An output ahead of the test device whose open answers `answer` after it
+// is asked (never, for one that hangs), ready or failed. Nothing pulls from it.
+class ScriptedOutput final : public plat::Output {
+public:
+    ScriptedOutput(uint64_t answer, bool ready) : answer_(answer), ready_(ready) {}
+    const char* Name() const override { return "scripted"; }
+    void Open() override {
+        asked_ = plat::test::Now();
+        opening_ = true;
+        ++opens_;
+    }
+    Phase Poll() override {
+        if (running_) return Phase::Running;
+        if (!opening_) return Phase::Idle;
+        if (answer_ == UINT64_MAX || plat::test::Now() < asked_ + answer_) return Phase::Busy;
+        return ready_ ? Phase::Ready : Phase::Failed;
+    }
+    Format Granted() const override { return {plat::test::kAudioRate, kFrames}; }
+    void Run() override { running_ = true; }
+    void Close() override {
+        opening_ = running_ = false;
+        ++closes_;
+    }
+    bool Lost() override { return false; }
+
+    int opens_ = 0, closes_ = 0;
+    bool running_ = false;
+
+private:
+    uint64_t answer_;
+    bool ready_;
+    bool opening_ = false;
+    uint64_t asked_ = 0;
+};
+
+// The outputs are tried in their order, and one that does not answer within
+// a second counts as absent for the try: the game's waits keep their time
+// meanwhile, and the next tone already sounds at its sample on the next output.
+TEST(AudioOutput, AnOutputThatDoesNotAnswerGivesWayToTheNext) {
+    const double steady = SteadyOnset(kOutputs[1]);
+    struct Case {
+        const char* what;
+        uint64_t answer;
+        bool ready;
+        bool device_plays;  // the test device takes over
+    } cases[] = {
+        {"hangs", UINT64_MAX, false, true},
+        {"answers after 2 s", 2000 * kMs, true, true},
+        {"fails at once", 0, false, true},
+        {"answers in 50 ms", 50 * kMs, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedOutput first(c.answer, c.ready);
+        plat::test::Options o;
+        o.outputs_before = {&first};
+        plat::test::TestBackend& be = PowerOn(o);
+        uint64_t t0 = ToneFor(kOutputs[1], 1000, 250);
+        EXPECT_EQ(plat::GameTime(), t0 + 250 * kMs) << "the wait kept its time";
+        Delay(1250);
+        uint64_t t1 = ToneFor(kOutputs[1], 1000, 250);
+        Delay(500);
+        EXPECT_EQ(first.opens_, 1);
+        EXPECT_EQ(be.audio_opens_, c.device_plays ? 1 : 0);
+        EXPECT_EQ(first.running_, !c.device_plays);
+        if (c.device_plays) {
+            EXPECT_EQ(first.closes_, 1) << "given up";
+            EXPECT_NEAR(OnsetAfter(be, static_cast<double>(t1)) - static_cast<double>(t1), steady, kSampleUs);
+        }
+    }
+}
+
+// With no output that answers the game runs silent on time, and tries again
+// at most once a second while it sounds.
+TEST(AudioOutput, NoOutputThatAnswersLeavesTheGameSilentAndOnTime) {
+    ScriptedOutput first(UINT64_MAX, false);
+    plat::test::Options o;
+    o.outputs_before = {&first};
+    o.audio_device = false;
+    plat::test::TestBackend& be = PowerOn(o);
+    uint64_t start = plat::GameTime();
+    for (int k = 0; k < 10; ++k) ToneFor(kOutputs[1], 1000, 300);
+    EXPECT_EQ(plat::GameTime(), start + 3000 * kMs);
+    EXPECT_GE(first.opens_, 2);
+    EXPECT_LE(first.opens_, 3);
+    EXPECT_EQ(be.audio_opens_, 0);
+    EXPECT_EQ(plat::test::Output(), "");
+}
+
 // The idle poll sleeps for input alone, but wakes to stop the output once
 // the devices are at rest.
 TEST(AudioOutput, AnIdlePollStillStopsTheOutputAtRest) {

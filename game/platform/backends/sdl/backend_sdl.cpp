@@ -126,7 +126,11 @@ SdlBackend::SdlBackend(const HostSettings& settings)
     // locale's whole table (thousands of lines) as the screen opens, which
     // takes a fifth of the start-up. An empty table costs nothing.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
-    if (!SdlDriverNamed()) outputs_.push_back(&PulseOutput(SteadyUs));
+    // The thread that answers the sound server is favoured as SDL favours
+    // its own audio thread (through the desktop's RealtimeKit where it has one).
+    if (!SdlDriverNamed())
+        outputs_.push_back(
+            &PulseOutput(SteadyUs, [] { SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL); }));
     outputs_.push_back(&SdlAudioOutput(SteadyUs));
 }
 

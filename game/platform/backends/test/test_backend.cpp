@@ -29,6 +29,10 @@ void Schedule(uint64_t time, std::function<void()> action) {
 
 }  // namespace
 
+TestBackend::TestBackend(Options o) : opt_(std::move(o)), outputs_(opt_.outputs_before) {
+    outputs_.push_back(&output_);
+}
+
 void TestOutput::Open() {
     be_.audio_tries_.push_back(be_.now_);
     phase_ = be_.opt_.audio_device ? Phase::Ready : Phase::Failed;

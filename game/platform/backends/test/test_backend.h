@@ -36,6 +36,8 @@ struct Options {
     // Time from an open to the device's second callback, the first coming
     // at once: a sound server that holds a new stream (at least a period).
     uint64_t audio_start_delay = 0;
+    // Outputs tried before the test's own device, in this order.
+    std::vector<Output*> outputs_before = {};
 };
 
 constexpr uint32_t kAudioRate = 48000;
@@ -71,7 +73,7 @@ private:
 
 class TestBackend final : public Backend {
 public:
-    explicit TestBackend(Options o) : opt_(o) {}
+    explicit TestBackend(Options o);
     uint64_t Now() override { return now_; }
     void Pump() override;
     // Runs the first scripted event due by `deadline` (input, or an action
@@ -121,7 +123,7 @@ public:
 
 private:
     TestOutput output_{*this};
-    Output* const outputs_[1] = {&output_};
+    std::vector<Output*> outputs_;
     // Runs the scripted events due by `t`, or only the first with
     // `stop_after_one`; true if one ran.
     bool RunDue(uint64_t t, bool stop_after_one);

@@ -10,10 +10,17 @@
 // silent, which costs the server and the game nothing: a new stream takes a
 // PipeWire server some 20-30 ms to set up, an uncork well under one. Every
 // wait for the server has a deadline, so a server that accepts and never
-// answers counts as absent for the try. The stream never waits to refill
-// after an underrun (no prebuffering): a late write then loses only what came
-// too late and the sound after it stays on time, and the buffer grows by a
-// request for the rest of the run.
+// answers counts as absent for the try.
+//
+// The stream is kept filled to kFillFrames, whatever buffer the server
+// grants (PipeWire grants three requests where two are asked for): the fill
+// is what the sound trails the game by beyond the audio path's lead, and
+// what is left of it when a request comes, one request less, is the time the
+// request may take to be answered. What the server asks for beyond the fill
+// is left unwritten. The stream never waits to refill after an underrun (no
+// prebuffering): a late write then loses only what came too late and the
+// sound after it stays on time, and the fill grows by a request for the rest
+// of the run.
 #include "platform/outputs/pulse/pulse_output.h"
 
 #include <pulse/pulseaudio.h>
@@ -29,12 +36,11 @@ namespace {
 
 constexpr uint32_t kRate = 48000;
 constexpr uint32_t kFrameBytes = 2 * sizeof(int16_t);
-// 5.3 ms at 48 kHz; two of them buffered keep the sound within some 11 ms
-// of the game on top of the audio path's lead.
+// 5.3 ms at 48 kHz; the fill of two requests leaves another 5.3 ms to answer one.
 constexpr uint32_t kRequestFrames = 256;
-constexpr uint32_t kBufferedRequests = 2;
-// The most the buffer grows to after underruns: 42.7 ms.
-constexpr uint32_t kMostRequests = 8;
+constexpr uint32_t kFillFrames = 2 * kRequestFrames;
+// The most the fill grows to after underruns: 42.7 ms.
+constexpr uint32_t kMostFrames = 8 * kRequestFrames;
 
 // Holds a main loop's lock: its callbacks run under it.
 class Locked {
@@ -53,7 +59,7 @@ bool Good(pa_stream_state_t state) { return PA_STREAM_IS_GOOD(state); }
 
 class Pulse final : public ThreadedOutput {
 public:
-    explicit Pulse(uint64_t (*clock)()) : ThreadedOutput("pulse"), clock_(clock) {}
+    Pulse(uint64_t (*clock)(), void (*favour)()) : ThreadedOutput("pulse"), clock_(clock), favour_(favour) {}
 
 protected:
     bool ReadyAhead(Deadline deadline, Format& granted, bool& made, std::string& why) override {
@@ -74,7 +80,7 @@ private:
     template <class Get, class State>
     bool WaitReady(Deadline deadline, Get get, State ready, std::string& why);
     std::string Error() const { return pa_strerror(pa_context_errno(context_)); }
-    pa_buffer_attr Attr(uint32_t requests) const;
+    pa_buffer_attr Attr(uint32_t frames) const;
 
     static void ContextState(pa_context* c, void* self);
     static void StreamState(pa_stream* s, void* self);
@@ -83,13 +89,17 @@ private:
     static void TimedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
     uint64_t (*const clock_)();
+    void (*const favour_)();
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     std::atomic<bool> lost_{false};  // the connection or the stream failed
-    bool timed_out_ = false;         // under the lock
-    uint32_t requests_ = kBufferedRequests;
+    // Under the lock.
+    bool timed_out_ = false;
+    bool favoured_ = false;  // the main loop's thread was favoured
     uint32_t request_frames_ = kRequestFrames;
+    uint32_t buffer_frames_ = kFillFrames;  // the buffer the server granted
+    uint32_t fill_frames_ = kFillFrames;
 };
 
 void Pulse::ContextState(pa_context* c, void* self) {
@@ -115,6 +125,14 @@ void Pulse::TimedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, vo
 void Pulse::Write(pa_stream* s, size_t bytes, void* self) {
     auto* p = static_cast<Pulse*>(self);
     if (!p->gate_.IsOpen()) return;
+    if (!p->favoured_) {
+        p->favoured_ = true;
+        p->favour_();
+    }
+    // The server asks to fill its whole buffer: the part beyond the fill stays asked for.
+    size_t beyond = size_t{p->buffer_frames_ - std::min(p->fill_frames_, p->buffer_frames_)} * kFrameBytes;
+    if (bytes <= beyond) return;
+    bytes -= beyond;
     void* data = nullptr;
     if (pa_stream_begin_write(s, &data, &bytes) < 0 || data == nullptr) return;
     size_t frames = bytes / kFrameBytes;
@@ -129,21 +147,24 @@ void Pulse::Underflow(pa_stream* s, void* self) {
     auto* p = static_cast<Pulse*>(self);
     // Running dry as the output stops at rest is no underrun.
     if (!p->gate_.IsOpen()) return;
-    if (p->requests_ >= kMostRequests) {
-        audiolog::Note("pulse: underrun, buffer kept at %u frames", p->requests_ * p->request_frames_);
+    if (p->fill_frames_ + p->request_frames_ > kMostFrames) {
+        audiolog::Note("pulse: underrun; the fill stays at %u frames", p->fill_frames_);
         return;
     }
-    ++p->requests_;
-    pa_buffer_attr attr = p->Attr(p->requests_);
-    pa_operation* op = pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr);
-    if (op != nullptr) pa_operation_unref(op);
-    audiolog::Note("pulse: underrun; the buffer grows to %u frames", p->requests_ * p->request_frames_);
+    p->fill_frames_ += p->request_frames_;
+    if (p->fill_frames_ > p->buffer_frames_) {
+        pa_buffer_attr attr = p->Attr(p->fill_frames_);
+        pa_operation* op = pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr);
+        if (op != nullptr) pa_operation_unref(op);
+        p->buffer_frames_ = p->fill_frames_;
+    }
+    audiolog::Note("pulse: underrun; the fill grows to %u frames", p->fill_frames_);
 }
 
-pa_buffer_attr Pulse::Attr(uint32_t requests) const {
+pa_buffer_attr Pulse::Attr(uint32_t frames) const {
     pa_buffer_attr attr{};
     attr.maxlength = UINT32_MAX;
-    attr.tlength = requests * request_frames_ * kFrameBytes;
+    attr.tlength = frames * kFrameBytes;
     attr.prebuf = 0;
     attr.minreq = request_frames_ * kFrameBytes;
     attr.fragsize = UINT32_MAX;
@@ -205,8 +226,9 @@ bool Pulse::MakeStream(Deadline deadline, Format& granted, std::string& why) {
     const pa_sample_spec spec{PA_SAMPLE_S16NE, kRate, 2};
     Locked lock(loop_);
     request_frames_ = kRequestFrames;
-    requests_ = kBufferedRequests;
-    pa_buffer_attr attr = Attr(requests_);
+    fill_frames_ = kFillFrames;
+    favoured_ = false;
+    pa_buffer_attr attr = Attr(kFillFrames);
     stream_ = pa_stream_new(context_, "Vantrel", &spec, nullptr);
     if (stream_ == nullptr) {
         why = Error();
@@ -223,12 +245,16 @@ bool Pulse::MakeStream(Deadline deadline, Format& granted, std::string& why) {
     // A server may ask for more at a time than was wished for (a sink of a
     // long latency does): the audio path's lead is set by what it grants.
     const pa_buffer_attr* got = pa_stream_get_buffer_attr(stream_);
-    if (got != nullptr) request_frames_ = std::max(got->minreq / kFrameBytes, kRequestFrames);
+    if (got != nullptr) {
+        request_frames_ = std::max(got->minreq / kFrameBytes, kRequestFrames);
+        buffer_frames_ = got->tlength / kFrameBytes;
+        fill_frames_ = std::min(std::max(kFillFrames, request_frames_ + kRequestFrames), buffer_frames_);
+    }
     granted = {kRate, request_frames_};
     pa_stream_set_write_callback(stream_, Write, this);
     pa_stream_set_underflow_callback(stream_, Underflow, this);
-    audiolog::Note("pulse: stream ready on %s: %u frames buffered, %u asked for at a time",
-                   pa_context_get_server(context_), got ? got->tlength / kFrameBytes : 0, request_frames_);
+    audiolog::Note("pulse: stream ready on %s: a buffer of %u frames, filled to %u, %u asked for at a time",
+                   pa_context_get_server(context_), buffer_frames_, fill_frames_, request_frames_);
     return true;
 }
 
@@ -283,8 +309,8 @@ void Pulse::Release() {
 
 }  // namespace
 
-ThreadedOutput& PulseOutput(uint64_t (*clock)()) {
-    static Pulse output(clock);
+ThreadedOutput& PulseOutput(uint64_t (*clock)(), void (*favour)()) {
+    static Pulse output(clock, favour);
     return output;
 }
 

@@ -10,7 +10,9 @@
 namespace plat {
 
 // Makes the PulseAudio output; `clock` is the back end's clock in
-// microseconds, which stamps each write request as it comes.
-ThreadedOutput& PulseOutput(uint64_t (*clock)());
+// microseconds, which stamps each write request as it comes, and `favour`,
+// called once on the thread that answers the requests, asks the host to
+// schedule that thread ahead of ordinary work.
+ThreadedOutput& PulseOutput(uint64_t (*clock)(), void (*favour)());
 
 }  // namespace plat
