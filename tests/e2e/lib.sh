@@ -47,6 +47,8 @@
 #                                    or pipewire
 #   e2e_need_server                  e2e_need for E2E_SERVER's programs, pactl, parec, python3
 #   e2e_start_server, e2e_stop_server   starts or stops the server E2E_SERVER names
+#   e2e_stop_pipewire_core           stops PipeWire's core alone, as when it crashes on a
+#                                    desktop; e2e_start_pipewire brings it back
 #   e2e_server_log                   the end of the server's logs, for a failure's message
 #   e2e_fail MESSAGE                 prints "FAIL: MESSAGE" and exits 1
 #   e2e_expect NAME GOT WANT         fails unless GOT equals WANT
@@ -472,22 +474,36 @@ e2e_start_pipewire() {
   e2e_until 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || return 1
   "${env[@]}" wireplumber >>"$E2E_TMP/wireplumber.log" 2>&1 &
   E2E_WP_PID=$!
-  "${env[@]}" pipewire-pulse >>"$E2E_TMP/pipewire-pulse.log" 2>&1 &
-  E2E_PP_PID=$!
+  # A pipewire-pulse that outlived the core serves again once it is back.
+  if [ -z "$E2E_PP_PID" ] || ! kill -0 "$E2E_PP_PID" 2>/dev/null; then
+    "${env[@]}" pipewire-pulse >>"$E2E_TMP/pipewire-pulse.log" 2>&1 &
+    E2E_PP_PID=$!
+  fi
   e2e_until 10 pactl info || return 1
   pactl load-module module-null-sink sink_name=cap rate=48000 channels=2 >/dev/null || return 1
   # The default is WirePlumber's to keep: it refuses until it has come up.
   e2e_until 10 pactl set-default-sink cap
 }
 
-# Stops the three servers, the PulseAudio one first. The core alone going
-# would leave pipewire-pulse up, taking connections it then refuses, its
-# null sink gone with the core; started again, the whole stack is as new.
+# Stops the three servers, the PulseAudio one first; started again, the
+# whole stack is as new.
 e2e_stop_pipewire() {
   e2e_stop_pids "$E2E_PP_PID" "$E2E_WP_PID" "$E2E_PW_PID"
   E2E_PP_PID=""
   E2E_WP_PID=""
   E2E_PW_PID=""
+}
+
+# PipeWire's core alone goes, as when it crashes on a desktop: WirePlumber
+# quits with it, and pipewire-pulse stays, taking connections it refuses
+# until the core is back, its null sink gone. e2e_start_pipewire then starts
+# the core and WirePlumber and makes the sink again.
+e2e_stop_pipewire_core() {
+  e2e_stop_pids "$E2E_PW_PID"
+  E2E_PW_PID=""
+  e2e_until 10 sh -c "! kill -0 $E2E_WP_PID" || e2e_stop_pids "$E2E_WP_PID"
+  wait "$E2E_WP_PID" 2>/dev/null
+  E2E_WP_PID=""
 }
 
 e2e_need_server() {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # sound_server.sh - the sound server (E2E_SERVER: PulseAudio by default, or
-# PipeWire's whole stack) goes away in the middle of a shot and comes back:
-# the game plays on silently, prints nothing, and the next shot is heard
-# whole, its ten tones at their spacing and length. Skips (77) only when
+# PipeWire's whole stack; with SERVER_LOSS=core PipeWire's core alone, its
+# PulseAudio server left up) goes away in the middle of a shot and comes
+# back: the game plays on silently, prints nothing, and the next shot is
+# heard whole, its ten tones at their spacing and length. Skips (77) only when
 # a program it needs is missing.
 # Usage: sound_server.sh PATH/TO/Vantrel
 set -uo pipefail
@@ -17,7 +18,11 @@ read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 e2e_fire $((ax - 19)) $((ay - 19))
 e2e_until 5 sh -c 'pactl list short sink-inputs | grep -q .' || e2e_fail "the game plays nothing into the sound server"
 sleep 2
-e2e_stop_server
+if [ "${SERVER_LOSS:-whole}" = core ]; then
+  e2e_stop_pipewire_core
+else
+  e2e_stop_server
+fi
 echo "the sound server stopped mid-shot"
 faults_wait_crater "$ax" "$ay" 40 || e2e_fail "the shot did not end without its sound server"
 kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended with its sound server"
