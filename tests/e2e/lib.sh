@@ -88,7 +88,8 @@
 #   faults_cpu_under PID SECONDS LABEL MAX   faults_cpu_by_thread, failing when the
 #                               total reaches MAX %
 #   faults_shot_heard RAW       the shot's ten tones in recording RAW, at their spacing
-#                               and length (tones.py); prints its figures
+#                               and length and without a dropout (tones.py); prints
+#                               its figures
 #   faults_record_shot X Y RAW WHAT   records the sink (record.py) into RAW while a shot
 #                               at aim point (X, Y) is fired and ends; fails unless it is
 #                               heard (WHAT names it); RAW.loud holds its first sound's time
