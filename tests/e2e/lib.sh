@@ -41,6 +41,15 @@
 #   e2e_counters FILE                "LASERS TARGETS": pixel signatures of the two counters
 #   e2e_start_pulse                  a private PulseAudio with a null sink "cap" that the
 #                                    game plays into; false if it does not start
+#   e2e_start_pipewire               the same on a private PipeWire stack (its own session
+#                                    bus, pipewire, wireplumber, pipewire-pulse)
+#   E2E_SERVER                       the sound server the cases start: pulse (the default)
+#                                    or pipewire
+#   e2e_need_server                  e2e_need for E2E_SERVER's programs, pactl, parec, python3
+#   e2e_start_server, e2e_stop_server   starts or stops the server E2E_SERVER names
+#   e2e_stop_pipewire_core           stops PipeWire's core alone, as when it crashes on a
+#                                    desktop; e2e_start_pipewire brings it back
+#   e2e_server_log                   the end of the server's logs, for a failure's message
 #   e2e_fail MESSAGE                 prints "FAIL: MESSAGE" and exits 1
 #   e2e_expect NAME GOT WANT         fails unless GOT equals WANT
 #
@@ -79,12 +88,14 @@
 #   faults_cpu_under PID SECONDS LABEL MAX   faults_cpu_by_thread, failing when the
 #                               total reaches MAX %
 #   faults_shot_heard RAW       the shot's ten tones in recording RAW, at their spacing
-#                               and length (tones.py); prints its figures
+#                               and length and without a dropout (tones.py); prints
+#                               its figures
 #   faults_record_shot X Y RAW WHAT   records the sink (record.py) into RAW while a shot
 #                               at aim point (X, Y) is fired and ends; fails unless it is
 #                               heard (WHAT names it); RAW.loud holds its first sound's time
 #   faults_blocks_exact         true when the picture is the surface in whole SCALE blocks
-#   faults_audio                no device, or a PulseAudio sink when FAULTS_AUDIO=pulse
+#   faults_audio                no device, or a null sink on E2E_SERVER when FAULTS_AUDIO=pulse
+#                               (FAULTS_AUDIO=pipewire: on PipeWire)
 #   faults_screen_is FILE BG TEXT Y   true when the background is BG and row Y on holds
 #                               TEXT colour
 #   faults_prize_shown FILE, faults_game_over_shown FILE, faults_title_again FILE
@@ -97,6 +108,11 @@ E2E_XVFB_PID=""
 E2E_WM_PID=""
 E2E_PID=""
 E2E_PA_PID=""
+E2E_PW_PID=""
+E2E_WP_PID=""
+E2E_PP_PID=""
+E2E_BUS_PID=""
+E2E_SERVER="${E2E_SERVER:-pulse}"
 E2E_REC_PID=""
 E2E_RC=""
 E2E_CLICKED=0
@@ -129,6 +145,9 @@ e2e_cleanup() {
   e2e_stop_pids "$E2E_REC_PID" "$E2E_PA_PID"
   E2E_REC_PID=""
   E2E_PA_PID=""
+  e2e_stop_pipewire
+  e2e_stop_pids "$E2E_BUS_PID"
+  E2E_BUS_PID=""
   if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP:-}" ]; then
     rm -rf "$E2E_TMP"
   fi
@@ -426,6 +445,102 @@ e2e_start_pulse() {
   e2e_until 10 pactl info
 }
 
+# PipeWire as Debian 12's desktops run it, private to the case: the core,
+# then WirePlumber (its session manager, which keeps the default sink; it
+# needs a session bus and quits when the core goes) and pipewire-pulse
+# (PulseAudio's protocol on $XDG_RUNTIME_DIR/pulse/native), each with a log
+# in E2E_TMP and its settings and saved state in E2E_TMP, so that nothing of
+# the user's or of an earlier run is read. Then the null sink "cap", made the
+# default. The bus is started once and kept when the server is stopped and
+# started again, as a desktop's is. False if something does not start.
+e2e_start_pipewire() {
+  local bus
+  command -v pipewire >/dev/null && command -v wireplumber >/dev/null &&
+    command -v pipewire-pulse >/dev/null && command -v dbus-daemon >/dev/null &&
+    command -v pactl >/dev/null || return 1
+  export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
+  [ -d "$XDG_RUNTIME_DIR" ] || mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+  if [ -z "$E2E_BUS_PID" ]; then
+    bus="$(dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --fork \
+      --print-address=1 --print-pid=1)" || return 1
+    DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")"
+    export DBUS_SESSION_BUS_ADDRESS
+    E2E_BUS_PID="$(sed -n 2p <<<"$bus")"
+  fi
+  mkdir -p "$E2E_TMP/pw-config" "$E2E_TMP/pw-state"
+  local env=(env XDG_CONFIG_HOME="$E2E_TMP/pw-config" XDG_STATE_HOME="$E2E_TMP/pw-state")
+  "${env[@]}" pipewire >>"$E2E_TMP/pipewire.log" 2>&1 &
+  E2E_PW_PID=$!
+  e2e_until 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || return 1
+  "${env[@]}" wireplumber >>"$E2E_TMP/wireplumber.log" 2>&1 &
+  E2E_WP_PID=$!
+  # A pipewire-pulse that outlived the core serves again once it is back.
+  if [ -z "$E2E_PP_PID" ] || ! kill -0 "$E2E_PP_PID" 2>/dev/null; then
+    "${env[@]}" pipewire-pulse >>"$E2E_TMP/pipewire-pulse.log" 2>&1 &
+    E2E_PP_PID=$!
+  fi
+  e2e_until 10 pactl info || return 1
+  pactl load-module module-null-sink sink_name=cap rate=48000 channels=2 >/dev/null || return 1
+  # The default is WirePlumber's to keep: it refuses until it has come up.
+  e2e_until 10 pactl set-default-sink cap
+}
+
+# Stops the three servers, the PulseAudio one first; started again, the
+# whole stack is as new.
+e2e_stop_pipewire() {
+  e2e_stop_pids "$E2E_PP_PID" "$E2E_WP_PID" "$E2E_PW_PID"
+  E2E_PP_PID=""
+  E2E_WP_PID=""
+  E2E_PW_PID=""
+}
+
+# PipeWire's core alone goes, as when it crashes on a desktop: WirePlumber
+# quits with it, and pipewire-pulse stays, taking connections it refuses
+# until the core is back, its null sink gone. e2e_start_pipewire then starts
+# the core and WirePlumber and makes the sink again.
+e2e_stop_pipewire_core() {
+  e2e_stop_pids "$E2E_PW_PID"
+  E2E_PW_PID=""
+  e2e_until 10 sh -c "! kill -0 $E2E_WP_PID" || e2e_stop_pids "$E2E_WP_PID"
+  wait "$E2E_WP_PID" 2>/dev/null
+  E2E_WP_PID=""
+}
+
+e2e_need_server() {
+  case "$E2E_SERVER" in
+    pulse) e2e_need pulseaudio ;;
+    pipewire) e2e_need pipewire wireplumber pipewire-pulse dbus-daemon ;;
+    *) e2e_fail "E2E_SERVER: no server '$E2E_SERVER' (pulse or pipewire)" ;;
+  esac
+  e2e_need pactl parec python3
+}
+
+e2e_start_server() {
+  case "$E2E_SERVER" in
+    pulse) e2e_start_pulse ;;
+    pipewire) e2e_start_pipewire ;;
+    *) return 1 ;;
+  esac
+}
+
+e2e_stop_server() {
+  case "$E2E_SERVER" in
+    pulse)
+      e2e_stop_pids "$E2E_PA_PID"
+      E2E_PA_PID=""
+      ;;
+    pipewire) e2e_stop_pipewire ;;
+  esac
+}
+
+e2e_server_log() {
+  local f
+  for f in "$E2E_TMP"/pulse.log "$E2E_TMP"/pipewire.log "$E2E_TMP"/wireplumber.log "$E2E_TMP"/pipewire-pulse.log; do
+    [ -s "$f" ] && { echo "== $(basename "$f")"; tail -n 5 "$f"; }
+  done
+}
+
 # --- The real game: start, screens, shots, the process --------------------
 WIN=""
 FAULTS_KEYS=()
@@ -637,14 +752,17 @@ faults_blocks_exact() {
     "$(convert "$E2E_TMP/picture.png" -sample 640x480 -sample "${w}x${h}" rgb:- | md5sum)" ]
 }
 
-# The sound as FAULTS_AUDIO asks: "pulse" for a PulseAudio null sink (as a
-# desktop has), anything else for no device at all.
+# The sound as FAULTS_AUDIO asks: "pulse" for a null sink on the sound
+# server E2E_SERVER names (as a desktop has), "pipewire" for one on PipeWire,
+# anything else for no device at all.
 faults_audio() {
-  if [ "${FAULTS_AUDIO:-none}" = pulse ]; then
-    e2e_start_pulse || e2e_fail "PulseAudio did not start"
-  else
-    faults_no_audio
-  fi
+  case "${FAULTS_AUDIO:-none}" in
+    pulse | pipewire)
+      [ "$FAULTS_AUDIO" = pulse ] || E2E_SERVER=pipewire
+      e2e_start_server || e2e_fail "the sound server ($E2E_SERVER) did not start: $(e2e_server_log)"
+      ;;
+    *) faults_no_audio ;;
+  esac
 }
 
 # The start of every run: the scratch folder and clean-up, the sound as

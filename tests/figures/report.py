@@ -118,6 +118,19 @@ for label, key in (("title", "cpu title"), ("play loop, mouse still", "cpu play 
         if value:
             row("CPU at rest: %s, %s" % (label, tag), value, "< %g %% of a core (aim <= %g)" % (must, aim),
                 against(number(value), must, aim))
+rest["pipewire"] = figures("rest_pipewire.txt")
+if rest["pipewire"]:
+    on_pw = []
+    for label, key in (("title", "cpu title"), ("play loop, mouse still", "cpu play loop, mouse still"),
+                       ("play loop after a shot has faded", "cpu play loop after a shot")):
+        value = rest["pipewire"].get("%s (pipewire)" % key)
+        on_pw.append("%s %s" % (label, value or "-"))
+        if value:
+            row("CPU at rest: %s, with sound on PipeWire" % label, value, "< 1 % of a core (aim <= 0.3)",
+                against(number(value), 1.0, 0.3))
+    cpu_lines += ["", "With sound on PipeWire (`tests/figures/rest_cpu.sh` with FAULTS_AUDIO=pipewire: "
+                  "PipeWire, WirePlumber and pipewire-pulse on a session bus of their own, the same null "
+                  "sink): " + "; ".join(on_pw) + "."]
 sweep = prize.get("cpu prize sweep")
 cpu_lines.append("| prize screen, during the sweep (its tones sound) | %s | - |" % (sweep or "not reached in this run"))
 if sweep:
@@ -234,7 +247,56 @@ if server:
                                                   srv.get("worst onset error", "-") if heard else
                                                   "FAILED: " + " ".join(l for l in server.splitlines()
                                                                         if l.startswith("FAIL"))[:200]))
+quiet_pw = figures("sound_rest_pipewire.txt")
+click_pw = number(quiet_pw.get("click to first sound after 20 s of silence"))
+if click_pw is not None:
+    row("Click to first sound after 20 s of silence, with sound on PipeWire", "%.0f ms" % click_pw,
+        "<= 30 ms (aim <= 20)", against(click_pw, 30.0, 20.0))
+    life += ["", "On PipeWire (the same runs with E2E_SERVER=pipewire: pipewire-pulse in front of PipeWire "
+             "and WirePlumber): click to first sound after 20 s of silence %.0f ms, worst onset error %s."
+             % (click_pw, quiet_pw.get("worst onset error", "-"))]
+server_pw = text("sound_server_pipewire.txt")
+if server_pw:
+    heard = "\nPASS" in "\n" + server_pw
+    row("Next shot heard after the sound server returns, on PipeWire", "yes" if heard else "no",
+        "yes (aim: within 1 s)", "met" if heard else "missed")
+    life.append("")
+    life.append("PipeWire's whole stack gone and back: " + (
+        "the next shot heard whole, worst onset error %s." % figures("sound_server_pipewire.txt").get(
+            "worst onset error", "-") if heard else
+        "FAILED: " + " ".join(l for l in server_pw.splitlines() if l.startswith("FAIL"))[:200]))
 section("The output after silence and after the sound server's return", life)
+
+# --- Dropouts under load -----------------------------------------------------
+soak_lines = ["`tests/figures/load_soak.sh`: the real game fires shot after shot at plain field (a new "
+              "game after every 30) while a busy loop runs on every core, each shot recorded from the null "
+              "sink (`tests/e2e/record.py`) and checked by `tests/e2e/tones.py`: a run of 0.5 ms or more "
+              "of exact zeros, both channels, between a tone's onset and its end is a dropout.", "",
+              "| Server | dropouts | shots | shots not heard as ten tones | shots off their timing | "
+              "worst onset error |", "|---|---|---|---|---|---|"]
+soaked = False
+where = []
+for server, what in (("pulse", "PulseAudio"), ("pipewire", "PipeWire")):
+    t = text("load_soak_%s.txt" % server)
+    m = re.search(r"figure: dropouts (\d+) in (\d+) shots", t)
+    if not m:
+        if t:
+            soak_lines.append("| %s | not measured: %s | | | | |" % (what, (t.strip().splitlines() or ["-"])[-1][:120]))
+        continue
+    soaked = True
+    dropped, shots = int(m.group(1)), int(m.group(2))
+    unheard = re.search(r"not heard as ten tones (\d+) in", t)
+    off = re.search(r"off their timing (\d+) in \d+ shots on \w+, worst onset error ([\d.]+) ms", t)
+    row("Dropouts in %d shots with every core busy, %s" % (shots, what), "%d" % dropped, "0",
+        "met" if dropped == 0 else "missed")
+    soak_lines.append("| %s | %d | %d | %s | %s | %s |" % (
+        what, dropped, shots, unheard.group(1) if unheard else "-", off.group(1) if off else "-",
+        "%s ms" % off.group(2) if off else "-"))
+    places = [l.strip()[len("dropout: "):] for l in t.splitlines() if l.strip().startswith("dropout:")]
+    if places:
+        where += ["", "%s, each dropout: %s" % (what, "; ".join(places[:20]) + ("; ..." if len(places) > 20 else ""))]
+if soaked:
+    section("Dropouts under load", soak_lines + where)
 
 # --- Start-up --------------------------------------------------------------
 def startups(name):

@@ -4,13 +4,15 @@
 # time over 10 s from /proc/PID/stat (all threads): at the title screen, and
 # in the play loop with the mouse still, before and after a shot. Prints
 # "figure:" lines, with the peak memory (VmHWM) at the end.
-# Usage: rest_cpu.sh PATH/TO/Vantrel   (FAULTS_AUDIO=pulse plays into a PulseAudio sink)
+# Usage: rest_cpu.sh PATH/TO/Vantrel   (FAULTS_AUDIO=pulse plays into a PulseAudio sink,
+#   FAULTS_AUDIO=pipewire into a PipeWire one; the figures are labelled pulse, pipewire or none)
 set -uo pipefail
 source "$(dirname "$0")/../e2e/lib.sh"
 game="$1"
 seconds="${REST_SECONDS:-10}"
 faults_begin 640x480
-tag="${FAULTS_AUDIO:-none}"
+tag=none
+case "${FAULTS_AUDIO:-none}" in pulse | pipewire) tag="$E2E_SERVER" ;; esac
 
 faults_start "$game"
 faults_cpu_by_thread "$E2E_PID" "$seconds" "cpu title ($tag)"
