@@ -125,7 +125,9 @@ void Pulse::TimedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, vo
 void Pulse::Write(pa_stream* s, size_t bytes, void* self) {
     auto* p = static_cast<Pulse*>(self);
     if (!p->gate_.IsOpen()) return;
-    if (!p->favoured_) {
+    // The first request answered on the main loop's own thread (the first
+    // write of a run is made where the stream is uncorked).
+    if (!p->favoured_ && pa_threaded_mainloop_in_thread(p->loop_)) {
         p->favoured_ = true;
         p->favour_();
     }
