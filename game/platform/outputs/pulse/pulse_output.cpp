@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // pulse_output.cpp - the sound played straight to a PulseAudio server: a
 // connection on a threaded main loop of libpulse's and a playback stream
-// whose buffer the server keeps at two requests of kRequestFrames. The
+// kept filled to kFillFrames, asked for kRequestFrames at a time. The
 // server's write requests are answered on the main loop's thread from the
 // audio path, each stamped with the back end's clock as it comes: one wake
 // of that thread per request and nothing else.
@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 
 #include "platform/outputs/audio_log.h"
 
@@ -36,11 +37,23 @@ namespace {
 
 constexpr uint32_t kRate = 48000;
 constexpr uint32_t kFrameBytes = 2 * sizeof(int16_t);
-// 5.3 ms at 48 kHz; the fill of two requests leaves another 5.3 ms to answer one.
-constexpr uint32_t kRequestFrames = 256;
-constexpr uint32_t kFillFrames = 2 * kRequestFrames;
+// The fill, 10.7 ms at 48 kHz, sets how far the sound trails the game past
+// the audio path's own margins; the request, asked for at 2.7 ms, leaves the
+// rest of the fill, 8 ms, for a request to be answered. A smaller request
+// does not lengthen the way to the sound (the audio path's lead shrinks by
+// as much), it only wakes the main loop more often while the game sounds.
+// PipeWire grants no request under 5.3 ms.
+constexpr uint32_t kRequestFrames = 128;
+constexpr uint32_t kFillFrames = 512;
 // The most the fill grows to after underruns: 42.7 ms.
-constexpr uint32_t kMostFrames = 8 * kRequestFrames;
+constexpr uint32_t kMostFrames = 2048;
+// The buffer asked for. A PulseAudio server keeps part of it for its sink
+// and grants the rest: asked for 768 frames, it grants 512. PipeWire sizes
+// its graph's cycle by the latency asked for and grants a buffer of its own
+// choosing: asked for 512 frames, it grants 768 and the sound comes some
+// 3 ms sooner than when asked for more.
+constexpr uint32_t kAskFrames = kFillFrames + 2 * kRequestFrames;
+constexpr uint32_t kAskFramesPipeWire = kFillFrames;
 
 // Holds a main loop's lock: its callbacks run under it.
 class Locked {
@@ -56,6 +69,7 @@ private:
 
 bool Good(pa_context_state_t state) { return PA_CONTEXT_IS_GOOD(state); }
 bool Good(pa_stream_state_t state) { return PA_STREAM_IS_GOOD(state); }
+bool Good(pa_operation_state_t state) { return state != PA_OPERATION_CANCELLED; }
 
 class Pulse final : public ThreadedOutput {
 public:
@@ -87,6 +101,7 @@ private:
     static void Write(pa_stream* s, size_t bytes, void* self);
     static void Underflow(pa_stream* s, void* self);
     static void TimedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+    static void ServerInfo(pa_context*, const pa_server_info* info, void* self);
 
     uint64_t (*const clock_)();
     void (*const favour_)();
@@ -97,6 +112,7 @@ private:
     // Under the lock.
     bool timed_out_ = false;
     bool favoured_ = false;  // the main loop's thread was favoured
+    bool pipewire_ = false;  // the server is PipeWire's
     uint32_t request_frames_ = kRequestFrames;
     uint32_t buffer_frames_ = kFillFrames;  // the buffer the server granted
     uint32_t fill_frames_ = kFillFrames;
@@ -111,6 +127,13 @@ void Pulse::ContextState(pa_context* c, void* self) {
 void Pulse::StreamState(pa_stream* s, void* self) {
     auto* p = static_cast<Pulse*>(self);
     if (!Good(pa_stream_get_state(s))) p->lost_.store(true, std::memory_order_release);
+    pa_threaded_mainloop_signal(p->loop_, 0);
+}
+
+void Pulse::ServerInfo(pa_context*, const pa_server_info* info, void* self) {
+    auto* p = static_cast<Pulse*>(self);
+    p->pipewire_ =
+        info != nullptr && info->server_name != nullptr && std::strstr(info->server_name, "PipeWire");
     pa_threaded_mainloop_signal(p->loop_, 0);
 }
 
@@ -220,8 +243,16 @@ bool Pulse::Connect(Deadline deadline, std::string& why) {
         why = Error();
         return false;
     }
-    return WaitReady(
-        deadline, [this] { return pa_context_get_state(context_); }, PA_CONTEXT_READY, why);
+    if (!WaitReady(
+            deadline, [this] { return pa_context_get_state(context_); }, PA_CONTEXT_READY, why))
+        return false;
+    pipewire_ = false;
+    pa_operation* op = pa_context_get_server_info(context_, ServerInfo, this);
+    if (op == nullptr) return true;
+    bool told = WaitReady(
+        deadline, [op] { return pa_operation_get_state(op); }, PA_OPERATION_DONE, why);
+    pa_operation_unref(op);
+    return told;
 }
 
 bool Pulse::MakeStream(Deadline deadline, Format& granted, std::string& why) {
@@ -230,7 +261,7 @@ bool Pulse::MakeStream(Deadline deadline, Format& granted, std::string& why) {
     request_frames_ = kRequestFrames;
     fill_frames_ = kFillFrames;
     favoured_ = false;
-    pa_buffer_attr attr = Attr(kFillFrames);
+    pa_buffer_attr attr = Attr(pipewire_ ? kAskFramesPipeWire : kAskFrames);
     stream_ = pa_stream_new(context_, "Vantrel", &spec, nullptr);
     if (stream_ == nullptr) {
         why = Error();
@@ -250,13 +281,14 @@ bool Pulse::MakeStream(Deadline deadline, Format& granted, std::string& why) {
     if (got != nullptr) {
         request_frames_ = std::max(got->minreq / kFrameBytes, kRequestFrames);
         buffer_frames_ = got->tlength / kFrameBytes;
-        fill_frames_ = std::min(std::max(kFillFrames, request_frames_ + kRequestFrames), buffer_frames_);
+        fill_frames_ = std::min(std::max(kFillFrames, 2 * request_frames_), buffer_frames_);
     }
     granted = {kRate, request_frames_};
     pa_stream_set_write_callback(stream_, Write, this);
     pa_stream_set_underflow_callback(stream_, Underflow, this);
-    audiolog::Note("pulse: stream ready on %s: a buffer of %u frames, filled to %u, %u asked for at a time",
-                   pa_context_get_server(context_), buffer_frames_, fill_frames_, request_frames_);
+    audiolog::Note("pulse: stream ready on %s%s: a buffer of %u frames, filled to %u, %u asked for at a time",
+                   pa_context_get_server(context_), pipewire_ ? " (PipeWire)" : "", buffer_frames_,
+                   fill_frames_, request_frames_);
     return true;
 }
 
