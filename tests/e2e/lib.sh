@@ -90,12 +90,15 @@
 #   faults_shot_heard RAW       the shot's ten tones in recording RAW, at their spacing
 #                               and length and without a dropout (tones.py); prints
 #                               its figures
+#   faults_shot_on_time X Y BUDGET   fires at aim point (X, Y) and fails unless the shot
+#                               ends within BUDGET s and takes its full 15 s
 #   faults_record_shot X Y RAW WHAT   records the sink (record.py) into RAW while a shot
 #                               at aim point (X, Y) is fired and ends; fails unless it is
 #                               heard (WHAT names it); RAW.loud holds its first sound's time
 #   faults_blocks_exact         true when the picture is the surface in whole SCALE blocks
 #   faults_audio                no device, or a null sink on E2E_SERVER when FAULTS_AUDIO=pulse
-#                               (FAULTS_AUDIO=pipewire: on PipeWire)
+#                               (FAULTS_AUDIO=pipewire: on PipeWire; FAULTS_AUDIO=stock: the
+#                               machine's sound set-up as it is, but a private XDG_RUNTIME_DIR)
 #   faults_screen_is FILE BG TEXT Y   true when the background is BG and row Y on holds
 #                               TEXT colour
 #   faults_prize_shown FILE, faults_game_over_shown FILE, faults_title_again FILE
@@ -693,6 +696,19 @@ faults_shot_heard() {
   python3 "$(dirname "${BASH_SOURCE[0]}")/tones.py" "$1"
 }
 
+# Fires with the aim point at (X, Y), on plain field, and waits at most
+# BUDGET seconds for the crater: the shot must take its ten steps of
+# 250 + 1250 ms, which a silent sound path waits out as a heard one does.
+faults_shot_on_time() {
+  local x="$1" y="$2" budget="$3" fired took
+  e2e_fire $((x - 19)) $((y - 19))
+  fired=$(date +%s%N)
+  faults_wait_crater "$x" "$y" "$budget" || e2e_fail "the shot did not end"
+  took=$((($(date +%s%N) - fired) / 1000000))
+  echo "shot ended after $took ms"
+  e2e_expect "the shot took its 15 s" "$((took >= 14500))" 1
+}
+
 faults_record_shot() {
   local x="$1" y="$2" raw="$3" what="$4"
   python3 "$(dirname "${BASH_SOURCE[0]}")/record.py" "$raw" &
@@ -760,6 +776,10 @@ faults_audio() {
     pulse | pipewire)
       [ "$FAULTS_AUDIO" = pulse ] || E2E_SERVER=pipewire
       e2e_start_server || e2e_fail "the sound server ($E2E_SERVER) did not start: $(e2e_server_log)"
+      ;;
+    stock)
+      export XDG_RUNTIME_DIR="$E2E_TMP/xdg"
+      [ -d "$XDG_RUNTIME_DIR" ] || mkdir -m 0700 "$XDG_RUNTIME_DIR"
       ;;
     *) faults_no_audio ;;
   esac

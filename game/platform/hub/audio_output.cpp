@@ -30,8 +30,6 @@ constexpr uint64_t kRestUs = 2000000;
 constexpr uint64_t kFadeCheckUs = 100000;
 // Least time between two tries of an output that failed.
 constexpr uint64_t kRetryUs = 1000000;
-// How long an output may take to open before the next one is tried.
-constexpr uint64_t kAnswerUs = 1000000;
 // How often the game's thread looks at an output that is opening, or being
 // readied ahead: a first sound waits for a quick open at most this much
 // more. An open that takes longer is looked at less and less often.
@@ -55,6 +53,7 @@ struct Life {
 Life g_life;
 
 double Ms(uint64_t us) { return static_cast<double>(us) / 1e3; }
+double Seconds(uint64_t us) { return static_cast<double>(us) / 1e6; }
 
 std::span<Output* const> Outputs() { return Host().AudioOutputs(); }
 Output& Current() { return *Outputs()[g_life.current]; }
@@ -68,8 +67,7 @@ void Failed(uint64_t now) {
     g_life.opening = false;
     g_life.current = kNone;
     audio::Lose();
-    audiolog::Note("silent: every output failed; the next sound after %.1f s tries again",
-                   Ms(kRetryUs) / 1e3);
+    audiolog::Note("silent: every output failed; the next sound after %.1f s tries again", Seconds(kRetryUs));
 }
 
 // Asks output `i` to open, or fails the try when there is none left.
@@ -105,9 +103,9 @@ void Opening(uint64_t now) {
     case Output::Phase::Running: return;
     case Output::Phase::Idle:
     case Output::Phase::Busy:
-        if (now < g_life.asked + kAnswerUs) return;
+        if (now < g_life.asked + Output::kAnswerUs) return;
         audiolog::Note("%s: no answer within %.1f s; counted as absent for this try", out.Name(),
-                       Ms(kAnswerUs) / 1e3);
+                       Seconds(Output::kAnswerUs));
         break;
     }
     out.Close();

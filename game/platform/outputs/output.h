@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace plat {
@@ -27,6 +28,13 @@ public:
         uint32_t rate = 0;
         uint32_t frames = 0;
     };
+
+    // The rate every output asks for; the audio path converts to any other
+    // that a device grants.
+    static constexpr uint32_t kRate = 48000;
+    // How long an output may take to answer an open (a server to connect, a
+    // driver to start) before the try counts it as absent.
+    static constexpr uint64_t kAnswerUs = 1000000;
 
     virtual ~Output() = default;
     // The output's name in the audio log ("pulse", "sdl", "waveout").
@@ -54,5 +62,14 @@ public:
     // thread to finish what it was given; false when it is still at work.
     virtual bool Finish() { return true; }
 };
+
+// The program ends: every one of `outputs` stops pulling at once, and each
+// is given a little time to close; false when one is still at work.
+inline bool CloseAll(std::span<Output* const> outputs) {
+    for (Output* out : outputs) out->Close();
+    bool finished = true;
+    for (Output* out : outputs) finished = out->Finish() && finished;
+    return finished;
+}
 
 }  // namespace plat

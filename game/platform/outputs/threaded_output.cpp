@@ -8,12 +8,6 @@
 #include "platform/outputs/audio_log.h"
 
 namespace plat {
-namespace {
-
-// The rate every output asks for; the audio path converts to any other.
-constexpr uint32_t kTableRate = 48000;
-
-}  // namespace
 
 ThreadedOutput::~ThreadedOutput() { Finish(); }
 
@@ -50,7 +44,7 @@ void ThreadedOutput::Prepare() {
     prepared_ = true;
     Post([this] {
         // The audio path's tables are built here too, off the way to the first sound.
-        audio::Prepare(kTableRate);
+        audio::Prepare(kRate);
         Format granted;
         bool made = false;
         std::string why;

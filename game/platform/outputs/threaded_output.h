@@ -21,9 +21,6 @@ namespace plat {
 
 class ThreadedOutput : public Output {
 public:
-    // How long a device call may wait for a server or driver to answer
-    // before the try counts as failed.
-    static constexpr std::chrono::milliseconds kAnswerTime{1000};
     // How long the program's end waits for the output's thread.
     static constexpr std::chrono::milliseconds kFinishTime{100};
 
@@ -69,7 +66,9 @@ protected:
 private:
     void Post(std::function<void()> job);
     void Work();
-    static Deadline AnswerBy() { return std::chrono::steady_clock::now() + kAnswerTime; }
+    static Deadline AnswerBy() {
+        return std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerUs);
+    }
 
     const char* const name_;
     mutable std::mutex m_;

@@ -2,17 +2,18 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # mute_server.sh - the real game beside a sound server that hangs: its socket
 # takes the connection and never answers (mute_server.py, as PULSE_SERVER),
-# and no other sound device is there. The game must not wait on it: a key on
-# the title brings the play screen within 1 s, a shot ends in its full 15 s
-# and no later than a shot anywhere else, Esc ends the game at once with exit
-# code 0, and nothing is printed. Skips (77) only when a program it needs is
+# with the machine's sound set-up otherwise as it is (where ALSA's default
+# device is PulseAudio's plugin, SDL's ALSA device meets the same server).
+# The game must not wait on it: a key on the title brings the play screen
+# within 1 s, a shot ends in its full 15 s and no later than a shot anywhere
+# else, Esc ends the game at once with exit code 0, and nothing is printed. Skips (77) only when a program it needs is
 # missing.
 # Usage: mute_server.sh PATH/TO/Vantrel
 set -uo pipefail
 source "$(dirname "$0")/../lib.sh"
 game="$1"
 e2e_need python3
-FAULTS_AUDIO=none faults_begin 640x480
+FAULTS_AUDIO=stock faults_begin 640x480
 MUTE_PID=""
 trap 'e2e_stop_pids "$MUTE_PID"; e2e_cleanup' EXIT
 sock="$E2E_TMP/mute.sock"
@@ -36,13 +37,7 @@ echo "ok: the play screen within 1 s of the key"
 faults_wait_steady 5 faults_play_shown || e2e_fail "the play screen is not drawn whole"
 
 read -r ax ay <<<"$(e2e_away "$E2E_TMP/polled.png")"
-e2e_fire $((ax - 19)) $((ay - 19))
-fired=$(date +%s%N)
-faults_wait_crater "$ax" "$ay" 40 || e2e_fail "the shot did not end"
-took=$((($(date +%s%N) - fired) / 1000000))
-echo "shot ended after $took ms"
-# Ten steps of 250 + 1250 ms: the silent sound path still waits them all.
-e2e_expect "the shot took its 15 s" "$((took >= 14500))" 1
+faults_shot_on_time "$ax" "$ay" 40
 
 xdotool key Escape
 faults_expect_end Esc 2

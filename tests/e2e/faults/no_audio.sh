@@ -14,13 +14,7 @@ e2e_expect "audio threads without a device" "$(faults_audio_threads "$E2E_PID")"
 read -r before_lasers before_targets <<<"$(e2e_counters "$E2E_TMP/play.png")"
 read -r ax ay <<<"$(e2e_away "$E2E_TMP/play.png")"
 
-e2e_fire $((ax - 19)) $((ay - 19))
-fired=$(date +%s%N)
-faults_wait_crater "$ax" "$ay" 60 || e2e_fail "the shot never ended"
-took=$((($(date +%s%N) - fired) / 1000000))
-echo "shot ended after $took ms"
-# Ten steps of 250 + 1250 ms: the silent sound path still waits them all.
-e2e_expect "the shot took its 15 s" "$((took >= 14500))" 1
+faults_shot_on_time "$ax" "$ay" 60
 # The status line follows the crater.
 faults_wait_shot 10 faults_lasers_not "$before_lasers" || e2e_fail "the shot cost no laser"
 echo "ok: the shot cost a laser"

@@ -155,12 +155,9 @@ void SdlBackend::WriteOut(std::string_view text) { Write(stdout, text); }
 void SdlBackend::Exit(int code) {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    bool finished = true;
-    for (Output* out : outputs_) out->Close();
-    for (Output* out : outputs_) finished = out->Finish() && finished;
     // SDL is left to the process's end while an audio driver of its own is
     // still being waited on.
-    if (finished) SDL_Quit();
+    if (CloseAll(outputs_)) SDL_Quit();
     // A shot taken just before the end is written whole, never cut short.
     backends::WaitForShots();
     std::fflush(stdout);

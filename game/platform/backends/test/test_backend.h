@@ -89,7 +89,7 @@ public:
     uint32_t TimeOfDay() override { return opt_.time_of_day; }
     void WriteOut(std::string_view text) override { out_ += text; }
     [[noreturn]] void Exit(int code) override {
-        output_.Close();
+        CloseAll(outputs_);
         throw Halted{code};
     }
 

@@ -205,10 +205,7 @@ void Win32Backend::WriteOut(std::string_view text) { ShowLines(text, true); }
 
 void Win32Backend::Exit(int code) {
     CloseScreen();
-    for (Output* out : outputs_) {
-        out->Close();
-        out->Finish();
-    }
+    CloseAll(outputs_);
     // A shot taken just before the end is written whole, never cut short.
     backends::WaitForShots();
     timeEndPeriod(1);

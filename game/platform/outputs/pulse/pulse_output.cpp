@@ -35,7 +35,6 @@
 namespace plat {
 namespace {
 
-constexpr uint32_t kRate = 48000;
 constexpr uint32_t kFrameBytes = 2 * sizeof(int16_t);
 // The fill, 10.7 ms at 48 kHz, sets how far the sound trails the game past
 // the audio path's own margins; the request, asked for at 2.7 ms, leaves the
@@ -70,6 +69,11 @@ private:
 bool Good(pa_context_state_t state) { return PA_CONTEXT_IS_GOOD(state); }
 bool Good(pa_stream_state_t state) { return PA_STREAM_IS_GOOD(state); }
 bool Good(pa_operation_state_t state) { return state != PA_OPERATION_CANCELLED; }
+
+// Lets an operation run on without being waited for.
+void Forget(pa_operation* op) {
+    if (op != nullptr) pa_operation_unref(op);
+}
 
 class Pulse final : public ThreadedOutput {
 public:
@@ -179,8 +183,7 @@ void Pulse::Underflow(pa_stream* s, void* self) {
     p->fill_frames_ += p->request_frames_;
     if (p->fill_frames_ > p->buffer_frames_) {
         pa_buffer_attr attr = p->Attr(p->fill_frames_);
-        pa_operation* op = pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr);
-        if (op != nullptr) pa_operation_unref(op);
+        Forget(pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr));
         p->buffer_frames_ = p->fill_frames_;
     }
     audiolog::Note("pulse: underrun; the fill grows to %u frames", p->fill_frames_);
@@ -215,7 +218,7 @@ bool Pulse::WaitReady(Deadline deadline, Get get, State ready, std::string& why)
             break;
         }
         if (timed_out_) {
-            why = "the server did not answer within " + std::to_string(kAnswerTime.count()) + " ms";
+            why = "the server did not answer within " + std::to_string(kAnswerUs / 1000) + " ms";
             break;
         }
         pa_threaded_mainloop_wait(loop_);
@@ -305,8 +308,7 @@ void Pulse::StartDevice() {
     // before it plays, so that it starts with a full buffer.
     size_t asked = pa_stream_writable_size(stream_);
     if (asked != static_cast<size_t>(-1) && asked > 0) Write(stream_, asked, this);
-    pa_operation* op = pa_stream_cork(stream_, 0, nullptr, nullptr);
-    if (op != nullptr) pa_operation_unref(op);
+    Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
 }
 
 bool Pulse::StopDevice(bool lost) {
@@ -317,9 +319,8 @@ bool Pulse::StopDevice(bool lost) {
     Locked lock(loop_);
     // Corked, the stream keeps its place on the server at no cost; what it
     // still holds is the silence after the last sound.
-    for (pa_operation* op :
-         {pa_stream_cork(stream_, 1, nullptr, nullptr), pa_stream_flush(stream_, nullptr, nullptr)})
-        if (op != nullptr) pa_operation_unref(op);
+    Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
+    Forget(pa_stream_flush(stream_, nullptr, nullptr));
     return true;
 }
 

@@ -23,7 +23,6 @@ namespace {
 
 // 512 frames at 48 kHz: 10.7 ms a callback, which keeps the whole lag of the
 // sound behind the game under 30 ms.
-constexpr int kWantRate = 48000;
 constexpr Uint16 kWantFrames = 512;
 
 // Sound libraries (ALSA above all) write their complaints to stderr when a
@@ -108,7 +107,7 @@ bool SdlAudio::OpenDevice(Deadline, Format& granted, std::string& why) {
     QuietStderr quiet;
     if (!StartDriver(why)) return false;
     SDL_AudioSpec want{}, have{};
-    want.freq = kWantRate;
+    want.freq = static_cast<int>(kRate);
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = kWantFrames;

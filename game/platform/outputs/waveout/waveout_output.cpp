@@ -18,7 +18,6 @@ namespace {
 
 // Three buffers of 10 ms: enough to ride out a late wake-up of the feeder,
 // few enough that the sound trails the game by only some 30 ms more.
-constexpr int kRate = 48000;
 constexpr int kChannels = 2;
 constexpr int kFrames = 480;
 constexpr int kBuffers = 3;
