@@ -7,8 +7,8 @@
 #include "platform/backends/core/host.h"
 #include "platform/core/machine.h"
 #include "platform/core/surface.h"
+#include "platform/hub/hub.h"
 #include "platform/hub/mouse_driver.h"
-#include "platform/hub/platform.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "forwarding_backend.h"
 #include "platform/backends/core/host.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "sound/fm_sound.h"
 #include "vantrel.h"
 

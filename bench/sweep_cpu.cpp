@@ -15,7 +15,7 @@
 #include "forwarding_backend.h"
 #include "platform/backends/core/host.h"
 #include "platform/graphics/graph.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "screens.h"
 #include "sound/fm_sound.h"
 

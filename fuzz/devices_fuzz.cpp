@@ -14,7 +14,7 @@
 #include "platform/audio/audio.h"
 #include "platform/backends/test/test_backend.h"
 #include "platform/core/machine.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "platform/hub/ports.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // the main program.
 #include "platform/backends/core/host.h"
 #include "platform/hub/command_line.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "sound/fm_sound.h"
 #include "vantrel.h"
 

@@ -26,8 +26,8 @@
 #include "platform/core/surface.h"
 #include "platform/devices/keyboard.h"
 #include "platform/graphics/graph.h"
+#include "platform/hub/hub.h"
 #include "platform/hub/mouse_driver.h"
-#include "platform/hub/platform.h"
 #include "platform/hub/ports.h"
 #include "platform/hub/runtime.h"
 

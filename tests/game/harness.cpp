@@ -9,7 +9,7 @@
 #include "game_state.h"
 #include "platform/core/surface.h"
 #include "platform/graphics/graph.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "sound/fm_sound.h"
 #include "vantrel.h"
 

@@ -9,7 +9,7 @@
 #include "game_state.h"
 #include "harness.h"
 #include "platform/graphics/graph.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "platform/hub/runtime.h"
 
 namespace {

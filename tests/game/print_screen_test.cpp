@@ -16,7 +16,7 @@
 #include "platform/backends/core/screenshot.h"
 #include "platform/core/surface.h"
 #include "platform/devices/keyboard.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "png_file.h"
 #include "screens.h"
 

@@ -18,7 +18,7 @@
 #include "harness.h"
 #include "platform/core/surface.h"
 #include "platform/graphics/graph.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "png_file.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // hub_test.cpp - the platform's game time, idle polling and presenting policy.
+#include "platform/hub/hub.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/backends/test/test_backend.h"
 #include "platform/core/machine.h"
 #include "platform/graphics/graph.h"
 #include "platform/hub/mouse_driver.h"
-#include "platform/hub/platform.h"
 #include "platform/hub/runtime.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/core/surface.h"
 #include "platform/graphics/graph.h"
 #include "platform/graphics/graph_layer.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "platform/hub/port_trace.h"
 #include "sound/fm_sound.h"
 #include "vantrel.h"

@@ -12,7 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/backends/test/test_backend.h"
 #include "platform/core/machine.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "platform/hub/runtime.h"
 #include "signal.h"
 #include "sound/fm_sound.h"

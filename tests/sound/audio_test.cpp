@@ -14,7 +14,7 @@
 #include "platform/audio/audio_dsp.h"
 #include "platform/backends/test/test_backend.h"
 #include "platform/graphics/graph.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "signal.h"
 #include "sound/fm_sound.h"
 

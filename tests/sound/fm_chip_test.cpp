@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backends/test/test_backend.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "platform/hub/ports.h"
 #include "sound/fm_sound.h"
 

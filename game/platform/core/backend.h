@@ -2,7 +2,7 @@
 // backend.h - what a back end (SDL2, Win32, the test back end) gives the
 // platform: a clock, a screen to show frames on, its sound outputs, host input
 // and the exit. Back ends know PC devices, never game rules: they hand raw key
-// codes and pointer positions to the hub (platform/hub/platform.h) and show
+// codes and pointer positions to the hub (platform/hub/hub.h) and show
 // the frames it gives them.
 #pragma once
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 
 namespace plat {
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/machine.h"
 #include "platform/devices/mouse.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 
 void MouseInterrupt(MouseRegs& regs) {
     using namespace plat;

@@ -6,7 +6,7 @@
 #include "platform/devices/fm_chip.h"
 #include "platform/devices/keyboard.h"
 #include "platform/devices/speaker.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "platform/hub/port_trace.h"
 
 namespace plat {

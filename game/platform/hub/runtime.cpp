@@ -9,7 +9,7 @@
 
 #include "platform/core/machine.h"
 #include "platform/devices/keyboard.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "platform/hub/ports.h"
 #include "platform/hub/runtime_hooks.h"
 

@@ -20,7 +20,7 @@
 #include "platform/backends/sdl/keymap.h"
 #include "platform/backends/sdl/pictures_xdg.h"
 #include "platform/backends/sdl/steady_clock.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "platform/outputs/pulse/pulse_output.h"
 #include "platform/outputs/sdl/sdl_output.h"
 

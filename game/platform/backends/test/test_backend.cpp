@@ -7,7 +7,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/backends/core/screenshot.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 
 namespace plat::test {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "platform/hub/port_trace.h"
 #include "platform/outputs/output.h"
 

@@ -22,7 +22,7 @@
 #include "platform/backends/core/set1.h"
 #include "platform/backends/win32/show_lines.h"
 #include "platform/backends/win32/steady_clock.h"
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 #include "platform/outputs/waveout/waveout_output.h"
 
 namespace plat::win32 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// platform.h - the hub between the run-time services, the modelled devices and
+// hub.h - the hub between the run-time services, the modelled devices and
 // the back end: start-up, waits, the polling and presenting policy, and the
 // calls through which a back end hands over host input.
 #pragma once

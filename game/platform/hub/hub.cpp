@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// platform.cpp - the hub: start-up, waits, the polling and presenting policy,
+// hub.cpp - the hub: start-up, waits, the polling and presenting policy,
 // and the hand-over of host input to the modelled devices.
-#include "platform/hub/platform.h"
+#include "platform/hub/hub.h"
 
 #include <algorithm>
 #include <cstdlib>
