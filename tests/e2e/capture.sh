@@ -17,6 +17,7 @@
 # Usage: capture.sh PATH/TO/Vantrel
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/faults/lib.sh"
 game="$1"
 e2e_need_server
 e2e_begin

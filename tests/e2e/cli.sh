@@ -8,6 +8,7 @@
 # Usage: cli.sh PATH/TO/Vantrel VERSION
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/faults/lib.sh"
 game="$1"
 version="$2"
 e2e_begin

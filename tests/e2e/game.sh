@@ -6,6 +6,7 @@
 # Usage: game.sh PATH/TO/Vantrel
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/faults/lib.sh"
 game="$1"
 e2e_begin
 out="$E2E_TMP/out"

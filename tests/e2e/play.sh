@@ -9,6 +9,8 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=lib.sh
 source "$here/lib.sh"
+# shellcheck source=faults/lib.sh
+source "$here/faults/lib.sh"
 game="$1"
 
 e2e_begin

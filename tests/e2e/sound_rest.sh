@@ -11,6 +11,7 @@
 # Usage: sound_rest.sh PATH/TO/Vantrel
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/faults/lib.sh"
 game="$1"
 e2e_need_server
 FAULTS_AUDIO=pulse faults_begin 640x480

@@ -12,6 +12,7 @@
 # Usage: load_soak.sh PATH/TO/Vantrel   (E2E_SERVER=pulse|pipewire, SOAK_SHOTS=N)
 set -uo pipefail
 source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../e2e/faults/lib.sh"
 e2e_dir="$(dirname "$0")/../e2e"
 game="$1"
 shots="${SOAK_SHOTS:-200}"

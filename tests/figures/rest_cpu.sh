@@ -8,6 +8,7 @@
 #   FAULTS_AUDIO=pipewire into a PipeWire one; the figures are labelled pulse, pipewire or none)
 set -uo pipefail
 source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../e2e/faults/lib.sh"
 game="$1"
 seconds="${REST_SECONDS:-10}"
 faults_begin 640x480

@@ -6,6 +6,7 @@
 # Usage: xrun.sh WxH pulse|none COMMAND [ARGS...]
 set -uo pipefail
 source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../e2e/faults/lib.sh"
 size="$1"
 export FAULTS_AUDIO="$2"
 shift 2

@@ -6,6 +6,7 @@
 # Usage: close.sh PATH/TO/Vantrel
 set -uo pipefail
 source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/lib.sh"
 game="$1"
 faults_begin 640x480
 

@@ -8,6 +8,7 @@
 set -uo pipefail
 here="$(dirname "$0")"
 source "$here/../lib.sh"
+source "$here/lib.sh"
 game="$1"
 faults_begin 640x480
 OTHER_PID=""

@@ -11,6 +11,7 @@
 # Usage: mute_server.sh PATH/TO/Vantrel
 set -uo pipefail
 source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/lib.sh"
 game="$1"
 e2e_need python3
 FAULTS_AUDIO=stock faults_begin 640x480

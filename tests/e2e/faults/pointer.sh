@@ -8,6 +8,7 @@
 # Usage: pointer.sh PATH/TO/Vantrel
 set -uo pipefail
 source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/lib.sh"
 game="$1"
 faults_begin 1600x1200
 

@@ -7,6 +7,7 @@
 # Usage: resize.sh PATH/TO/Vantrel
 set -uo pipefail
 source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/lib.sh"
 game="$1"
 faults_begin 1600x1200
 
