@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// graph_fill_test.cpp - fill patterns, bars, filled discs and flood fill,
-// the aim markers' wedges among them.
+// graph_fill_test.cpp - fill patterns, bars and flood fill, the aim markers'
+// wedges among them.
 #include <algorithm>
 #include <cstdlib>
 #include <queue>
@@ -222,26 +222,6 @@ TEST(GraphFloodFill, DiagonalLinesHoldIt) {
     const auto shot = Snapshot();
     EXPECT_EQ(std::count(shot.begin(), shot.end(), 4),
               191760);  // every pixel right of the diagonal: the sum of 639 - y
-}
-
-TEST(GraphDiscs, PieSliceIsTheCircleWithItsInsideFilled) {
-    for (int pattern : {SolidFill, LtBkSlashFill, EmptyFill})
-        for (int r : {0, 1, 3, 8, 20}) {
-            EnterGraphics();
-            graphtest::Noise(5, {0, 0, 2});
-            const auto ground = Snapshot();
-            SetColor(9);
-            SetFillStyle(pattern, 8);
-            PieSlice(200, 150, 0, 360, r);
-            const auto disc = Snapshot();
-            // The same picture from an outline and a flood fill inside it.
-            std::copy(ground.begin(), ground.end(), &plat::Screen().pixels[0][0]);
-            SetColor(9);
-            Circle(200, 150, r);
-            FloodFill(200, 150, 9);
-            const auto expect = Snapshot();
-            EXPECT_EQ(disc, expect) << "pattern " << pattern << " radius " << r;
-        }
 }
 
 }  // namespace

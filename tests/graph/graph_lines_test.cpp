@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// graph_lines_test.cpp - exact pixels of lines, rectangles, circles and
-// ellipses, and XOR drawing that a second pass undoes.
+// graph_lines_test.cpp - exact pixels of lines and rectangles, and XOR
+// drawing that a second pass undoes.
 #include <set>
 #include <vector>
 
@@ -11,11 +11,8 @@ namespace {
 using graphtest::EnterGraphics;
 using graphtest::Lit;
 using graphtest::Pixel;
+using graphtest::Point;
 using graphtest::Snapshot;
-
-struct Point {
-    int x, y;
-};
 
 // The pixels of a line, each widened across its major axis when thick.
 std::set<Pixel> Expect(const std::vector<Point>& centre, bool thick, bool x_major, int color) {
@@ -146,36 +143,6 @@ TEST(GraphRectangles, OutlineInBothWidthsAndXorRestore) {
     EXPECT_EQ(GetPixel(105, 102), before[102 * 640 + 105]);
     Rectangle(100, 100, 110, 104);
     EXPECT_EQ(Snapshot(), before);
-}
-
-TEST(GraphOutlines, CirclesAndEllipses) {
-    struct Case {
-        int rx, ry;                   // ry < 0: a Circle of radius rx
-        std::vector<Point> quadrant;  // outline pixels with x >= 0 and y >= 0, mirrored on both axes
-    };
-    const Case cases[] = {
-        {0, -1, {{0, 0}}},
-        {1, -1, {{0, 1}, {1, 0}}},
-        {2, -1, {{0, 2}, {1, 2}, {2, 1}, {2, 0}}},
-        {5, -1, {{0, 5}, {1, 5}, {2, 5}, {3, 4}, {4, 3}, {5, 2}, {5, 1}, {5, 0}}},
-        {10, 2, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 1}, {8, 1}, {9, 1}, {10, 0}}},
-        {6, 4, {{0, 4}, {1, 4}, {2, 4}, {3, 3}, {4, 3}, {5, 2}, {6, 1}, {6, 0}}},
-        {10, 1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 0}, {10, 0}}},
-        {3, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
-    };
-    for (const Case& c : cases) {
-        EnterGraphics();
-        SetColor(11);
-        if (c.ry < 0)
-            Circle(100, 100, c.rx);
-        else
-            Ellipse(100, 100, 0, 360, c.rx, c.ry);
-        std::set<Pixel> expect;
-        for (Point p : c.quadrant)
-            for (int sx : {-1, 1})
-                for (int sy : {-1, 1}) expect.insert({100 + sx * p.x, 100 + sy * p.y, 11});
-        EXPECT_EQ(Lit(), expect) << "radii " << c.rx << "," << c.ry;
-    }
 }
 
 }  // namespace

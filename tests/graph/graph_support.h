@@ -19,6 +19,10 @@ namespace graphtest {
 
 using Pixel = std::tuple<int, int, int>;  // x, y, colour
 
+struct Point {
+    int x, y;
+};
+
 // Starts a fresh platform and enters graphics mode.
 inline void EnterGraphics() {
     plat::test::Fresh();
