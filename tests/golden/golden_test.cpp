@@ -167,43 +167,64 @@ std::vector<uint32_t> Render(const Screen& screen) {
     return std::move(g_shot);
 }
 
+// How a shot compares with a golden file: whether the file could be read as a
+// picture of the screen's size (the reason in `error` when not), and how many
+// pixels differ, the first of them at `first`.
+struct Comparison {
+    pngfile::Picture want;
+    bool read = false;
+    std::string error;
+    size_t differing = 0, first = 0;
+    bool Same() const { return read && differing == 0; }
+};
+
+Comparison Compare(const std::string& golden, const std::vector<uint32_t>& shot) {
+    Comparison c;
+    c.read = pngfile::Read(golden, c.want, c.error);
+    if (c.read && (c.want.width != kW || c.want.height != kH)) {
+        c.read = false;
+        c.error = golden + ": " + std::to_string(c.want.width) + " x " + std::to_string(c.want.height) +
+                  ", not " + std::to_string(kW) + " x " + std::to_string(kH);
+    }
+    for (size_t i = 0; c.read && i < shot.size(); ++i) {
+        if (((c.want.pixels[i] ^ shot[i]) & 0xFFFFFFu) == 0) continue;
+        if (c.differing++ == 0) c.first = i;
+    }
+    return c;
+}
+
+// Where the golden files are read from and written to: screens/ of the
+// source tree, or the folder VANTREL_GOLDEN_DIR names in the environment.
+std::string GoldenFile(const std::string& name) {
+    const char* dir = std::getenv("VANTREL_GOLDEN_DIR");
+    return std::string(dir != nullptr && *dir != '\0' ? dir : VANTREL_GOLDEN_DIR) + "/" + name + ".png";
+}
+
 // Compares `shot` with the golden file `name`. On a difference writes the new
 // picture and the difference picture into the out folder and says where.
 ::testing::AssertionResult MatchesGolden(const std::string& name, const std::vector<uint32_t>& shot) {
     namespace fs = std::filesystem;
-    const fs::path golden = fs::path(VANTREL_GOLDEN_DIR) / (name + ".png");
+    const std::string golden = GoldenFile(name);
     const fs::path got_file = fs::path(VANTREL_GOLDEN_OUT) / (name + ".png");
     const fs::path diff_file = fs::path(VANTREL_GOLDEN_OUT) / (name + ".diff.png");
     fs::remove(got_file);
     fs::remove(diff_file);
 
-    pngfile::Picture want;
-    std::string error;
-    bool read = pngfile::Read(golden, want, error);
-    if (read && (want.width != kW || want.height != kH)) {
-        read = false;
-        error = golden.string() + ": " + std::to_string(want.width) + " x " + std::to_string(want.height) +
-                ", not " + std::to_string(kW) + " x " + std::to_string(kH);
-    }
-    size_t differing = 0, first = 0;
-    for (size_t i = 0; read && i < shot.size(); ++i) {
-        if (((want.pixels[i] ^ shot[i]) & 0xFFFFFFu) == 0) continue;
-        if (differing++ == 0) first = i;
-    }
-    if (read && differing == 0) return ::testing::AssertionSuccess();
+    Comparison c = Compare(golden, shot);
+    if (c.Same()) return ::testing::AssertionSuccess();
 
     fs::create_directories(VANTREL_GOLDEN_OUT);
     auto failure = ::testing::AssertionFailure();
+    std::string error;
     if (!pngfile::Write(got_file, shot.data(), kW, kH, error)) return failure << error;
-    if (!read)
-        return failure << "cannot compare: " << error << "\n  new picture: " << got_file.string()
+    if (!c.read)
+        return failure << "cannot compare: " << c.error << "\n  new picture: " << got_file.string()
                        << "\n  to store it: cmake --build --preset default --target golden-update";
-    if (!pngfile::Write(diff_file, DiffPicture(want.pixels, shot).data(), kW, kH, error))
+    if (!pngfile::Write(diff_file, DiffPicture(c.want.pixels, shot).data(), kW, kH, error))
         return failure << error;
-    return failure << name << ": " << differing << " pixels differ from " << golden.string()
-                   << "\n  first at (" << first % kW << ", " << first / kW << "): expected "
-                   << Hex(want.pixels[first]) << ", got " << Hex(shot[first])
-                   << "\n  new picture: " << got_file.string()
+    return failure << name << ": " << c.differing << " pixels differ from " << golden << "\n  first at ("
+                   << c.first % kW << ", " << c.first / kW << "): expected " << Hex(c.want.pixels[c.first])
+                   << ", got " << Hex(shot[c.first]) << "\n  new picture: " << got_file.string()
                    << "\n  differences (red): " << diff_file.string();
 }
 
@@ -214,9 +235,15 @@ TEST_P(GoldenTest, MatchesItsGoldenFile) {
     std::vector<uint32_t> shot = Render(screen);
     ASSERT_EQ(shot.size(), size_t(kW) * kH) << "no capture";
     if (std::getenv("VANTREL_GOLDEN_UPDATE") != nullptr) {
-        // Rewrites the golden file on purpose, unless the run went astray.
+        // Rewrites the golden file on purpose, unless the run went astray. A
+        // file that already holds these pixels is left as it is, bytes and
+        // all, so that an update changes only the pictures that changed.
         ASSERT_FALSE(HasFailure()) << "not written: the run did not reach its screen as planned";
-        const std::string golden = std::string(VANTREL_GOLDEN_DIR) + "/" + screen.name + ".png";
+        const std::string golden = GoldenFile(screen.name);
+        if (Compare(golden, shot).Same()) {
+            std::printf("unchanged %s\n", golden.c_str());
+            return;
+        }
         std::string error;
         ASSERT_TRUE(pngfile::Write(golden, shot.data(), kW, kH, error)) << error;
         std::printf("wrote %s\n", golden.c_str());
