@@ -13,6 +13,7 @@ namespace {
 
 // a and b mixed per channel, b taking `share` / 256; exactly a when a == b.
 inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t share) {
+    if (a == b) return a;  // most seams lie inside areas of one colour
     uint32_t keep = 256 - share;
     uint32_t rb = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * share + 0x800080u) >> 8;
     uint32_t g = ((a & 0xFF00u) * keep + (b & 0xFF00u) * share + 0x8000u) >> 8;
@@ -51,6 +52,14 @@ void Scaler::Taps(std::vector<Tap>& taps, int size, int surface, int enlarge) {
 }
 
 void Scaler::ScaleRow(const uint32_t* src, uint32_t* out) const {
+    if (!columns_mix_) {
+        if (columns_.size() == static_cast<size_t>(kWidth)) {
+            std::memcpy(out, src, sizeof(uint32_t) * kWidth);  // one times
+            return;
+        }
+        for (const Tap& t : columns_) *out++ = src[t.src];
+        return;
+    }
     for (const Tap& t : columns_) {
         *out++ = t.share == 0 ? src[t.src] : Mix(src[t.src], src[t.src + 1], static_cast<uint32_t>(t.share));
     }
@@ -71,6 +80,8 @@ void Scaler::Draw(const Layout& l, const uint32_t* argb, uint32_t* dst, ptrdiff_
     if (!(l == layout_) || columns_.empty()) {
         Taps(columns_, l.w, kWidth, l.enlarge);
         Taps(rows_, l.h, kHeight, l.enlarge);
+        columns_mix_ =
+            std::any_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.share != 0; });
         layout_ = l;
     }
     // The rows scaled across are of this picture alone.

@@ -36,6 +36,7 @@ private:
 
     Layout layout_;  // the one the tables are for
     std::vector<Tap> columns_, rows_;
+    bool columns_mix_ = false;  // some column blends two surface columns
     std::vector<uint32_t> across_[2];
     int across_row_[2] = {-1, -1};
 };
