@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // backend_sdl.cpp - the SDL2 back end: a full-screen window (or a window at a
-// whole factor, as the settings ask) that shows the surface scaled (whole
-// factors or sharp, as the settings ask) and letterboxed, host keys and pointer handed to the platform, a
+// whole factor, as the settings ask) that shows the surface scaled, whole or
+// sharp, and letterboxed, host keys and pointer handed to the platform, a
 // steady clock, the command line's texts, and the ways the process ends.
 #include <SDL.h>
 #include <time.h>
