@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // host_bench.cpp - the SDL back end on a real display (run it with DISPLAY
 // set, e.g. under Xvfb): showing a frame full screen, and how soon a host
-// pointer move reaches the mouse driver.
+// pointer move reaches the mouse driver. Takes --scaling=MODE beside the
+// benchmark's own options; the screen's size is the display's.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include "platform/backends/core/host.h"
 #include "platform/core/machine.h"
 #include "platform/core/surface.h"
+#include "platform/hub/command_line.h"
 #include "platform/hub/hub.h"
 #include "platform/hub/mouse_driver.h"
 
 namespace {
 
+plat::HostSettings g_settings;
+
 // Opens the host screen once for all benchmarks; false when there is no display.
 bool ScreenReady() {
     static const bool ready = [] {
-        plat::Start(plat::HostBackend());
+        plat::Start(plat::HostBackend(g_settings));
         return plat::Host().OpenScreen();
     }();
     return ready;
@@ -33,6 +39,9 @@ void BM_PresentFrame(benchmark::State& state) {
         frame.pixels[240][320] = c = static_cast<uint8_t>((c + 1) & 15);
         plat::Host().Present(frame);
     }
+    state.SetLabel(g_settings.scaling == plat::Scaling::Sharp   ? "sharp"
+                   : g_settings.scaling == plat::Scaling::Whole ? "whole"
+                                                                : "auto");
 }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMillisecond);
 
@@ -58,3 +67,16 @@ void BM_PointerMoveToReading(benchmark::State& state) {
 BENCHMARK(BM_PointerMoveToReading)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // What the benchmark library left is the game's own options.
+    plat::CommandLine options = plat::ParseCommandLine(argc, argv);
+    if (options.action == plat::CommandLine::Action::Error) {
+        std::fputs(options.error.c_str(), stderr);
+        return 2;
+    }
+    g_settings.scaling = options.scaling;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -5,6 +5,7 @@
 // and the CPU time of the whole process (every thread: the game's, SDL's
 // audio thread, the sound client's) against the wall time over the sweep's
 // first seconds, once the first tones have settled. Prints its figures.
+// Takes the game's options (--scaling=MODE, --window, ...).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "forwarding_backend.h"
 #include "platform/backends/core/host.h"
 #include "platform/graphics/graph.h"
+#include "platform/hub/command_line.h"
 #include "platform/hub/hub.h"
 #include "screens.h"
 #include "sound/fm_sound.h"
@@ -33,8 +35,14 @@ uint64_t CpuMicros() {
 
 }  // namespace
 
-int main() {
-    plat::Backend& host = plat::HostBackend();
+int main(int argc, char** argv) {
+    const plat::CommandLine options = plat::ParseCommandLine(argc, argv);
+    if (options.action != plat::CommandLine::Action::Run) {
+        std::fputs(options.error.c_str(), stderr);
+        return 2;
+    }
+    plat::Backend& host =
+        plat::HostBackend({.window = options.window, .scale = options.scale, .scaling = options.scaling});
     plat::Start(host);
     FmInit();
     int16_t driver = Detect, mode = 0;

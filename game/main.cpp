@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
     case Action::Error: plat::HostMessage(options.error, true); return 2;
     case Action::Run: break;
     }
-    plat::Start(plat::HostBackend({.window = options.window, .scale = options.scale}), options.sound);
+    plat::Start(
+        plat::HostBackend({.window = options.window, .scale = options.scale, .scaling = options.scaling}),
+        options.sound);
     FmInit();
     VantrelMain();
 }

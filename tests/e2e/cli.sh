@@ -27,7 +27,7 @@ run_bare --help
 e2e_expect "--help exit code" "$E2E_RC" 0
 e2e_expect "--help standard error" "$(cat "$out.err")" ""
 e2e_expect "--help first line" "$(head -n 1 "$out")" "Usage: vantrel [OPTION]..."
-for opt in --fullscreen --window --scale=N --sound=fm\|speaker\|off --help --version; do
+for opt in --fullscreen --window --scale=N --scaling=auto\|whole\|sharp --sound=fm\|speaker\|off --help --version; do
   grep -q -- "^  $opt " "$out" || e2e_fail "--help has no line for $opt"
 done
 echo "ok: --help ($(wc -l <"$out") lines)"
@@ -51,6 +51,7 @@ done <<'CASES'
 --scale=0|invalid argument '0' for '--scale' (a whole number from 1)
 --scale 99999999999|invalid argument '99999999999' for '--scale' (a whole number from 1)
 --scale|option '--scale' requires an argument
+--scaling=smooth|invalid argument 'smooth' for '--scaling' (auto, whole or sharp)
 --help=1|option '--help' doesn't allow an argument
 extra|extra operand 'extra'
 CASES

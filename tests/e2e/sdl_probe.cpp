@@ -10,6 +10,7 @@
 //                                "key XX"         each byte at port 60h (hex)
 //   sdl_probe wait MS          draws the pattern, waits MS ms with Delay, and
 //                              reports "wait CPU_US WALL_US MAXRSS_KB" on stderr
+//   sdl_probe --scaling=MODE ...  the same, with the picture fitted as MODE asks
 //
 // Both end only by the platform's own ways: a closed window or a signal.
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include "platform/core/surface.h"
 #include "platform/devices/keyboard.h"
 #include "platform/graphics/graph.h"
+#include "platform/hub/command_line.h"
 #include "platform/hub/hub.h"
 #include "platform/hub/mouse_driver.h"
 #include "platform/hub/ports.h"
@@ -128,10 +130,15 @@ void EnterGraphics() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    plat::Start(plat::HostBackend());
+    plat::HostSettings settings;
+    if (argc > 1 && std::strncmp(argv[1], "--scaling=", 10) == 0) {
+        settings.scaling = plat::ParseCommandLine(2, argv).scaling;
+        --argc, ++argv;
+    }
+    plat::Start(plat::HostBackend(settings));
     if (argc == 3 && std::strcmp(argv[1], "show") == 0) Show(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "wait") == 0)
         WaitAndMeasure(static_cast<uint16_t>(std::atoi(argv[2])));
-    std::fprintf(stderr, "usage: sdl_probe show FRAME.ppm | wait MS\n");
+    std::fprintf(stderr, "usage: sdl_probe [--scaling=MODE] show FRAME.ppm | wait MS\n");
     return 2;
 }

@@ -65,7 +65,7 @@ keys_since() {
 start_probe() {
   local t0
   t0="$(date +%s%6N)"
-  e2e_run "$out" "$probe" show "$frame"
+  e2e_run "$out" "$probe" "${probe_args[@]}" show "$frame"
   win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no window titled Vantrel"
   e2e_wait_line "$out.err" "mouse 320 240 0" 10 || e2e_fail "no mouse reading after the reset"
   local shown
@@ -73,9 +73,10 @@ start_probe() {
   echo "figure: first frame shown $(((shown - t0) / 1000)) ms after start"
 }
 
-# run SCREEN FACTOR WINDOWED_W WINDOWED_H ENDING
+# run SCREEN FACTOR WINDOWED_W WINDOWED_H ENDING [PROBE_OPTION...]
 run() {
   local size="$1" k="$2" ww="$3" wh="$4" ending="$5"
+  probe_args=("${@:6}")
   local w="${size%x*}" h="${size#*x}"
   local ox=$(((w - 640 * k) / 2)) oy=$(((h - 480 * k) / 2))
   echo "== screen $size: factor $k, picture at ($ox, $oy)"
@@ -167,10 +168,12 @@ run() {
 }
 
 run 640x480 1 640 480 close
-run 1024x768 1 640 480 term
+# Whole factors asked for: the default would scale this screen sharp.
+run 1024x768 1 640 480 term --scaling=whole
 run 1920x1080 2 1280 960 int
 
 echo "== a signal during a long wait"
+probe_args=()
 e2e_start_x 640x480
 e2e_run "$out" "$probe" wait 30000
 win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no window for the wait"

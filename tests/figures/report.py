@@ -358,7 +358,7 @@ if hwm:
             ["| %s | %.1f MB |" % (k, v / 1024) for k, v in hwm.items()])
 
 # --- Benchmarks ------------------------------------------------------------
-benches = {n: bench(n) for n in ("graph", "text", "game", "sound", "host")}
+benches = {n: bench(n) for n in ("graph", "text", "game", "sound", "host", "scaler")}
 sound = benches["sound"]
 if "BM_AudioPathSecond" in sound:
     share = in_ms(sound["BM_AudioPathSecond"]) / 10
@@ -389,6 +389,7 @@ described = {
     "BM_SpeakerSecond": "one second of the speaker at 20223 Hz, with the conversion to 48 kHz",
     "BM_PresentFrame": "presenting a changed frame full screen (convert, scale, hand to X)",
     "BM_PointerMoveToReading": "host pointer move to the mouse driver's reading",
+    "BM_Scale": "the golden title scaled into a screen's pixels (no display), the picture as labelled",
 }
 bench_lines = ["Google Benchmark (`bench/*_bench`), real time per iteration; `host_bench` under Xvfb "
                "640x480. For the sound, time per second of audio divided by 10 is the share of a "
@@ -402,6 +403,33 @@ for group, results in benches.items():
 if len(bench_lines) == 4:
     bench_lines.append("| - | no benchmark results | - |")
 section("Surface, text, game, sound and host benchmarks", bench_lines)
+
+# --- The picture's scaling -------------------------------------------------
+scale_lines = ["`host_bench --scaling=MODE` under Xvfb of each size with openbox: presenting a changed "
+               "frame full screen (convert, scale, hand to X), real time per iteration, the X server's "
+               "work included; its frame is black but for one pixel, so `scaler_bench` (below, with the "
+               "benchmarks) gives the scaling of a full picture, the golden title. `sweep_cpu --scaling=MODE` on 1366x768 with a PulseAudio null sink: the "
+               "whole process's CPU over 20 s of the prize sweep (median of three runs). On 1366x768 "
+               "`whole` is the picture as it was before sharp scaling (1x, 640x480).", "",
+               "| Screen | --scaling | Picture | Present of a changed frame |", "|---|---|---|---|"]
+pictures = {("1366x768", "auto"): "1024x768 sharp", ("1366x768", "whole"): "640x480 whole",
+            ("1366x768", "sharp"): "1024x768 sharp", ("3840x2160", "auto"): "2560x1920 whole (4x)",
+            ("3840x2160", "whole"): "2560x1920 whole (4x)", ("3840x2160", "sharp"): "2880x2160 sharp"}
+for (size, mode), picture in pictures.items():
+    got = bench("host_%s_%s" % (size, mode)).get("BM_PresentFrame")
+    shown = "%.2f ms" % in_ms(got) if got else "not measured"
+    scale_lines.append("| %s | %s | %s | %s |" % (size, mode, picture, shown))
+    if mode != "whole" and got:
+        row("Present of a changed frame, %s, %s (%s)" % (size, mode, picture), shown, "<= 16.7 ms (one frame)",
+            verdict(in_ms(got), 16.7))
+scale_lines += ["", "| Prize sweep on 1366x768 | CPU |", "|---|---|"]
+for mode, what in (("auto", "auto: sharp, 1024x768"), ("whole", "whole: 1x, as before")):
+    got = [float(v) for v in re.findall(r"prize sweep: ([\d.]+) %", text("sweep_1366_%s.txt" % mode))]
+    shown = "%.2f %%" % statistics.median(got) if got else "not measured"
+    scale_lines.append("| %s | %s |" % (what, shown))
+    row("CPU during the prize sweep on 1366x768, %s (median)" % what, shown, "<= 4 % (aim <= 3)",
+        against(statistics.median(got), 4.0, 3.0) if got else "not measured")
+section("The picture's scaling", scale_lines)
 
 # --- Long runs -------------------------------------------------------------
 long_lines = []

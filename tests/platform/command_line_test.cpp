@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // command_line_test.cpp - the program's options: each one in both of its
 // forms, abbreviations, the last of contradicting options winning, the
-// factor's range, and every kind of mistake with its one line.
+// factor's range, the scaling's choices, and every kind of mistake with its
+// one line.
 #include "platform/hub/command_line.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace {
 
 using plat::CommandLine;
+using plat::Scaling;
 using plat::SoundOutput;
 using Action = CommandLine::Action;
 
@@ -21,6 +23,7 @@ struct Case {
     bool window = false;
     int scale = 0;
     SoundOutput sound = SoundOutput::Fm;
+    Scaling scaling = Scaling::Auto;
 };
 
 std::string Joined(const std::vector<std::string_view>& args) {
@@ -50,7 +53,11 @@ TEST(CommandLine, ReadsEachOptionInEitherForm) {
         {{"--sound=off", "--sound=fm"}},
         {{"--window", "--sound", "speaker", "--scale", "1"}, Action::Run, true, 1, SoundOutput::Speaker},
         {{"--win"}, Action::Run, true},
-        {{"--sc=2", "--so", "off"}, Action::Run, true, 2, SoundOutput::Off},
+        {{"--scale=2", "--so", "off"}, Action::Run, true, 2, SoundOutput::Off},
+        {{"--scaling=whole"}, Action::Run, false, 0, SoundOutput::Fm, Scaling::Whole},
+        {{"--scaling", "sharp"}, Action::Run, false, 0, SoundOutput::Fm, Scaling::Sharp},
+        {{"--scaling=sharp", "--scaling=auto"}},
+        {{"--scali=whole", "--window"}, Action::Run, true, 0, SoundOutput::Fm, Scaling::Whole},
         {{"--"}},
         {{"--window", "--"}, Action::Run, true},
         {{"--help"}, Action::Help},
@@ -68,6 +75,7 @@ TEST(CommandLine, ReadsEachOptionInEitherForm) {
         EXPECT_EQ(got.window, c.window) << Joined(c.args);
         EXPECT_EQ(got.scale, c.scale) << Joined(c.args);
         EXPECT_EQ(got.sound, c.sound) << Joined(c.args);
+        EXPECT_EQ(got.scaling, c.scaling) << Joined(c.args);
     }
 }
 
@@ -84,7 +92,8 @@ TEST(CommandLine, MistakesGiveOneLineNamingThemAndPointingToHelp) {
         {{"x"}, "extra operand 'x'"},
         {{"-"}, "extra operand '-'"},
         {{"--", "--window"}, "extra operand '--window'"},
-        {{"--s=2"}, "option '--s' is ambiguous; possibilities: '--scale' '--sound'"},
+        {{"--s=2"}, "option '--s' is ambiguous; possibilities: '--scale' '--scaling' '--sound'"},
+        {{"--sc=2"}, "option '--sc' is ambiguous; possibilities: '--scale' '--scaling'"},
         {{"--window=yes"}, "option '--window' doesn't allow an argument"},
         {{"--help=x"}, "option '--help' doesn't allow an argument"},
         {{"--vers=1"}, "option '--version' doesn't allow an argument"},
@@ -105,6 +114,9 @@ TEST(CommandLine, MistakesGiveOneLineNamingThemAndPointingToHelp) {
         {{"--sound=FM"}, "invalid argument 'FM' for '--sound'"},
         {{"--sound="}, "invalid argument '' for '--sound'"},
         {{"--so", "spk"}, "invalid argument 'spk' for '--sound'"},
+        {{"--scaling=smooth"}, "invalid argument 'smooth' for '--scaling' (auto, whole or sharp)"},
+        {{"--scaling=Whole"}, "invalid argument 'Whole' for '--scaling'"},
+        {{"--scaling"}, "option '--scaling' requires an argument"},
     };
     const std::string_view tail = ". Try 'vantrel --help' for more information.\n";
     for (const Bad& c : cases) {
@@ -130,8 +142,8 @@ TEST(CommandLine, MainsArgumentsAfterTheProgramsName) {
 
 TEST(CommandLine, UsageHasALineForEveryOption) {
     std::string_view usage = plat::Usage();
-    for (std::string_view opt :
-         {"--fullscreen ", "--window ", "--scale=N ", "--sound=fm|speaker|off ", "--help ", "--version "})
+    for (std::string_view opt : {"--fullscreen ", "--window ", "--scale=N ", "--scaling=auto|whole|sharp ",
+                                 "--sound=fm|speaker|off ", "--help ", "--version "})
         EXPECT_NE(usage.find("\n  " + std::string(opt)), std::string_view::npos) << opt;
     EXPECT_TRUE(usage.starts_with("Usage: vantrel [OPTION]...\n"));
     EXPECT_TRUE(usage.ends_with("\n"));

@@ -16,6 +16,12 @@ namespace plat {
 
 class Output;
 
+// How a host back end fits the 640 x 480 picture to its screen or window:
+// whole factors with nearest neighbour, sharp scaling to the largest 4:3
+// area (a whole factor's enlargement filtered down to it), or the choice
+// between the two by the screen's size (platform/backends/core/fit.h).
+enum class Scaling { Auto, Whole, Sharp };
+
 class Backend {
 public:
     virtual ~Backend() = default;

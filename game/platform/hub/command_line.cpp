@@ -4,12 +4,13 @@
 #include "platform/hub/command_line.h"
 
 #include <charconv>
+#include <utility>
 #include <vector>
 
 namespace plat {
 namespace {
 
-enum class Opt { Fullscreen, Window, Scale, Sound, Help, Version };
+enum class Opt { Fullscreen, Window, Scale, Scaling, Sound, Help, Version };
 
 struct OptionSpec {
     std::string_view name;
@@ -18,11 +19,8 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"fullscreen", Opt::Fullscreen, false},
-    {"window", Opt::Window, false},
-    {"scale", Opt::Scale, true},
-    {"sound", Opt::Sound, true},
-    {"help", Opt::Help, false},
+    {"fullscreen", Opt::Fullscreen, false}, {"window", Opt::Window, false}, {"scale", Opt::Scale, true},
+    {"scaling", Opt::Scaling, true},        {"sound", Opt::Sound, true},    {"help", Opt::Help, false},
     {"version", Opt::Version, false},
 };
 
@@ -34,6 +32,9 @@ constexpr std::string_view kUsage =
     "  --fullscreen            borderless full screen (the default)\n"
     "  --window                a window at 2x, or the largest whole factor that fits\n"
     "  --scale=N               the window's whole-number factor N (implies --window)\n"
+    "  --scaling=auto|whole|sharp  the picture at a whole factor (whole) or as large\n"
+    "                          as fits, its pixels kept sharp (sharp); auto, the\n"
+    "                          default, is whole where that fills 3/4 of the height\n"
     "  --sound=fm|speaker|off  the FM chip (the default), the PC speaker, or silence\n"
     "  --help                  show this help and exit\n"
     "  --version               show the version and exit\n";
@@ -74,17 +75,22 @@ bool ParseScale(std::string_view text, int& scale) {
     return ec == std::errc{} && end == text.data() + text.size() && scale >= 1;
 }
 
-bool ParseSound(std::string_view text, SoundOutput& sound) {
-    constexpr std::pair<std::string_view, SoundOutput> kChoices[] = {
-        {"fm", SoundOutput::Fm}, {"speaker", SoundOutput::Speaker}, {"off", SoundOutput::Off}};
-    for (const auto& [name, choice] : kChoices) {
+// One of `choices` by its exact name.
+template <typename T, size_t N>
+bool ParseChoice(std::string_view text, const std::pair<std::string_view, T> (&choices)[N], T& value) {
+    for (const auto& [name, choice] : choices) {
         if (text == name) {
-            sound = choice;
+            value = choice;
             return true;
         }
     }
     return false;
 }
+
+constexpr std::pair<std::string_view, SoundOutput> kSounds[] = {
+    {"fm", SoundOutput::Fm}, {"speaker", SoundOutput::Speaker}, {"off", SoundOutput::Off}};
+constexpr std::pair<std::string_view, Scaling> kScalings[] = {
+    {"auto", Scaling::Auto}, {"whole", Scaling::Whole}, {"sharp", Scaling::Sharp}};
 
 }  // namespace
 
@@ -132,8 +138,13 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                               " (a whole number from 1)");
             c.window = true;
             break;
+        case Opt::Scaling:
+            if (!ParseChoice(value, kScalings, c.scaling))
+                return Failed("invalid argument " + Quoted(value) + " for " + Quoted(shown) +
+                              " (auto, whole or sharp)");
+            break;
         case Opt::Sound:
-            if (!ParseSound(value, c.sound))
+            if (!ParseChoice(value, kSounds, c.sound))
                 return Failed("invalid argument " + Quoted(value) + " for " + Quoted(shown) +
                               " (fm, speaker or off)");
             break;

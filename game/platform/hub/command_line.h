@@ -15,8 +15,9 @@ namespace plat {
 struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
-    bool window = false;  // a window instead of borderless full screen
-    int scale = 0;        // the window's factor; 0 leaves it to the back end
+    bool window = false;              // a window instead of borderless full screen
+    int scale = 0;                    // the window's factor; 0 leaves it to the back end
+    Scaling scaling = Scaling::Auto;  // how the picture fits the screen or window
     SoundOutput sound = SoundOutput::Fm;
     std::string error;  // for Action::Error: the one line for standard error
 };

@@ -13,8 +13,9 @@ namespace plat {
 
 // How the host shows the picture.
 struct HostSettings {
-    bool window = false;  // opens in a window instead of borderless full screen
-    int scale = 0;        // the window's whole factor; 0 for the default
+    bool window = false;              // opens in a window instead of borderless full screen
+    int scale = 0;                    // the window's whole factor; 0 for the default
+    Scaling scaling = Scaling::Auto;  // how the picture fits (platform/backends/core/fit.h)
 };
 
 // The host back end, made with `settings` on the first call.

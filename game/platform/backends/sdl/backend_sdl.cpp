@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // backend_sdl.cpp - the SDL2 back end: a full-screen window (or a window at a
-// whole factor, as the settings ask) that shows the surface scaled and
-// letterboxed, host keys and pointer handed to the platform, a steady clock,
-// the command line's texts, and the ways the process ends.
+// whole factor, as the settings ask) that shows the surface scaled, whole or
+// sharp, and letterboxed, host keys and pointer handed to the platform, a
+// steady clock, the command line's texts, and the ways the process ends.
 #include <SDL.h>
 #include <time.h>
 
@@ -16,6 +16,7 @@
 
 #include "platform/backends/core/fit.h"
 #include "platform/backends/core/host.h"
+#include "platform/backends/core/scaler.h"
 #include "platform/backends/core/screenshot.h"
 #include "platform/backends/sdl/keymap.h"
 #include "platform/backends/sdl/pictures_xdg.h"
@@ -30,7 +31,6 @@ namespace {
 using backends::Fit;
 using backends::Layout;
 using backends::Point;
-using backends::SourceOf;
 
 // Set by SIGINT and SIGTERM; acted on by the next event pump or wait step.
 volatile std::sig_atomic_t g_quit_signal = 0;
@@ -78,6 +78,8 @@ private:
     void Pointer(int wx, int wy);
     // Draws the kept picture into the window; `whole` also repaints the letterbox.
     void Repaint(bool whole);
+    // Scales the kept picture into the window surface at layout_.
+    void DrawPicture(SDL_Surface* s);
     void ToggleFullscreen();
     // Asks for the full-screen state once the first picture is up.
     void TakePendingFullscreen();
@@ -93,9 +95,9 @@ private:
     bool swallow_enter_ = false;  // the Enter of Alt+Enter is the back end's own
     bool break_down_ = false;     // Pause went down as Break (with Ctrl)
     uint64_t frame_us_ = kDefaultFrameUs;
-    Layout layout_;                  // of the picture last drawn
-    std::vector<uint32_t> argb_;     // the picture last presented, 640 x 480
-    std::vector<int> columns_;       // surface column for each picture column
+    Layout layout_;               // of the picture last drawn
+    std::vector<uint32_t> argb_;  // the picture last presented, 640 x 480
+    backends::Scaler scaler_;
     std::vector<uint32_t> scratch_;  // scaled picture for windows not in XRGB8888
     // A PulseAudio server (PipeWire's too) on a stream of the game's own,
     // else SDL's device; SDL's alone when SDL_AUDIODRIVER names its driver.
@@ -278,56 +280,40 @@ void SdlBackend::Repaint(bool whole) {
     if (!window_) return;
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
-    Layout l = Fit(s->w, s->h);
+    Layout l = Fit(s->w, s->h, settings_.scaling);
     if (!(l == layout_)) whole = true;
     layout_ = l;
     if (l.w == 0) return;
-    if (static_cast<int>(columns_.size()) != l.w) {
-        columns_.resize(static_cast<size_t>(l.w));
-        for (int x = 0; x < l.w; ++x) columns_[static_cast<size_t>(x)] = SourceOf(x, l.w, kWidth);
-    }
     if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-
-    // Scales straight into the window when it takes 0xXXRRGGBB pixels, the
-    // usual case; otherwise into a scratch picture that SDL converts.
-    const SDL_PixelFormat* f = s->format;
-    bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu;
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    uint32_t* base;
-    int pitch;  // in pixels
-    if (direct) {
-        base = static_cast<uint32_t*>(s->pixels) + static_cast<ptrdiff_t>(l.y) * (s->pitch / 4) + l.x;
-        pitch = s->pitch / 4;
-    } else {
-        scratch_.resize(static_cast<size_t>(l.w) * static_cast<size_t>(l.h));
-        base = scratch_.data();
-        pitch = l.w;
-    }
-    int prev_row = -1;
-    for (int y = 0; y < l.h; ++y) {
-        uint32_t* dst = base + static_cast<ptrdiff_t>(y) * pitch;
-        int row = SourceOf(y, l.h, kHeight);
-        if (row == prev_row) {
-            std::memcpy(dst, dst - pitch, static_cast<size_t>(l.w) * 4);
-            continue;
-        }
-        const uint32_t* src = argb_.data() + static_cast<ptrdiff_t>(row) * kWidth;
-        for (int x = 0; x < l.w; ++x) dst[x] = src[columns_[static_cast<size_t>(x)]];
-        prev_row = row;
-    }
-    if (!direct) {
-        auto* out = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(l.y) * s->pitch +
-                    l.x * f->BytesPerPixel;
-        SDL_ConvertPixels(l.w, l.h, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), l.w * 4, f->format, out,
-                          s->pitch);
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    DrawPicture(s);
     if (whole) {
         SDL_UpdateWindowSurface(window_);
     } else {
         SDL_Rect r{l.x, l.y, l.w, l.h};
         SDL_UpdateWindowSurfaceRects(window_, &r, 1);
     }
+}
+
+void SdlBackend::DrawPicture(SDL_Surface* s) {
+    const Layout& l = layout_;
+    // Scales straight into the window when it takes 0xXXRRGGBB pixels, the
+    // usual case; otherwise into a scratch picture that SDL converts.
+    const SDL_PixelFormat* f = s->format;
+    bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    if (direct) {
+        uint32_t* base =
+            static_cast<uint32_t*>(s->pixels) + static_cast<ptrdiff_t>(l.y) * (s->pitch / 4) + l.x;
+        scaler_.Draw(l, argb_.data(), base, s->pitch / 4);
+    } else {
+        scratch_.resize(static_cast<size_t>(l.w) * static_cast<size_t>(l.h));
+        scaler_.Draw(l, argb_.data(), scratch_.data(), l.w);
+        auto* out = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(l.y) * s->pitch +
+                    l.x * f->BytesPerPixel;
+        SDL_ConvertPixels(l.w, l.h, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), l.w * 4, f->format, out,
+                          s->pitch);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
 void SdlBackend::Pointer(int wx, int wy) {
@@ -340,7 +326,7 @@ void SdlBackend::WarpPointer(int x, int y) {
     if (layout_.w == 0) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        layout_ = Fit(w, h);
+        layout_ = Fit(w, h, settings_.scaling);
     }
     Point p = backends::SurfaceToWindow(layout_, x, y);
     SDL_WarpMouseInWindow(window_, p.x, p.y);

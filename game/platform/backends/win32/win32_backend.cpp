@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // win32_backend.cpp - the Win32 back end: a window titled "Vantrel" (borderless
 // full screen or a window at a whole factor, as the settings ask; Alt+Enter
-// switches), the letterboxed blit of each frame, the hidden and confined
-// pointer, keys as set-1 scan codes, the steady clock and the waits, the
-// waveOut sound, the command line's texts, and Print Screen's screenshots in
-// the Pictures known folder.
+// switches), the letterboxed blit of each frame (whole factors or sharp
+// scaling, as the settings ask), the hidden and confined pointer, keys as
+// set-1 scan codes, the steady clock and the waits, the waveOut sound, the
+// command line's texts, and Print Screen's screenshots in the Pictures known
+// folder.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -18,6 +19,7 @@
 
 #include "platform/backends/core/fit.h"
 #include "platform/backends/core/host.h"
+#include "platform/backends/core/scaler.h"
 #include "platform/backends/core/screenshot.h"
 #include "platform/backends/core/set1.h"
 #include "platform/backends/win32/show_lines.h"
@@ -75,6 +77,8 @@ private:
     void Relayout();
     void Confine();
     void Paint(HDC dc);
+    // Draws the kept picture into box_, the letterbox left as it is.
+    void Blit(HDC dc);
 
     const HostSettings settings_;
     HWND hwnd_ = nullptr;
@@ -88,6 +92,9 @@ private:
     bool swallow_enter_up_ = false;  // the Enter of Alt+Enter is not the game's
     std::vector<uint32_t> argb_;
     BITMAPINFO bmi_ = {};
+    backends::Scaler scaler_;
+    std::vector<uint32_t> scaled_;  // the sharp picture, box_.w x box_.h
+    BITMAPINFO scaled_bmi_ = {};
     Output* const outputs_[1] = {&WaveOutOutput(SteadyUs)};
 };
 
@@ -103,6 +110,7 @@ Win32Backend::Win32Backend(const HostSettings& settings)
     bmi_.bmiHeader.biPlanes = 1;
     bmi_.bmiHeader.biBitCount = 32;
     bmi_.bmiHeader.biCompression = BI_RGB;
+    scaled_bmi_ = bmi_;
 }
 
 bool Win32Backend::Dispatch() {
@@ -178,10 +186,26 @@ void Win32Backend::Paint(HDC dc) {
     for (const RECT& r : bars) {
         if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, black);
     }
-    // Each surface pixel becomes a block of whole device pixels: no smoothing.
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, box_.x, box_.y, box_.w, box_.h, 0, 0, kWidth, kHeight, argb_.data(), &bmi_,
-                  DIB_RGB_COLORS, SRCCOPY);
+    Blit(dc);
+}
+
+void Win32Backend::Blit(HDC dc) {
+    if (box_.w <= 0 || box_.h <= 0) return;
+    if (box_.enlarge == 0) {
+        // Each surface pixel becomes a block of whole device pixels: no smoothing.
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, box_.x, box_.y, box_.w, box_.h, 0, 0, kWidth, kHeight, argb_.data(), &bmi_,
+                      DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
+    // Sharp: scaled here, the same picture as on every back end, and put
+    // pixel for pixel.
+    scaled_.resize(static_cast<size_t>(box_.w) * static_cast<size_t>(box_.h));
+    scaler_.Draw(box_, argb_.data(), scaled_.data(), box_.w);
+    scaled_bmi_.bmiHeader.biWidth = box_.w;
+    scaled_bmi_.bmiHeader.biHeight = -box_.h;  // top row first
+    SetDIBitsToDevice(dc, box_.x, box_.y, static_cast<DWORD>(box_.w), static_cast<DWORD>(box_.h), 0, 0, 0,
+                      static_cast<UINT>(box_.h), scaled_.data(), &scaled_bmi_, DIB_RGB_COLORS);
 }
 
 void Win32Backend::WarpPointer(int x, int y) {
@@ -253,7 +277,7 @@ void Win32Backend::Relayout() {
     if (!hwnd_) return;
     RECT c;
     GetClientRect(hwnd_, &c);
-    box_ = Fit(c.right, c.bottom);
+    box_ = Fit(c.right, c.bottom, settings_.scaling);
     Confine();
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
