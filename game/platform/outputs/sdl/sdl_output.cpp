@@ -63,7 +63,15 @@ protected:
     bool ReadyAhead(Deadline, Format&, bool& made, std::string& why) override {
         made = false;
         QuietStderr quiet;
-        return StartDriver(why);
+        if (!StartDriver(why)) return false;
+        if (SDL_GetNumAudioDevices(0) != 0) return true;
+        // A driver that lists no device is not kept started: SDL's ALSA
+        // driver looks for new devices on a thread that wakes ten times a
+        // second. The first sound starts it afresh and tries the default.
+        SDL_AudioQuit();
+        driver_ = false;
+        why = "no output device";
+        return false;
     }
     bool OpenDevice(Deadline deadline, Format& granted, std::string& why) override;
     void StartDevice() override { SDL_PauseAudioDevice(device_, 0); }
