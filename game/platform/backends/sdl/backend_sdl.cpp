@@ -289,8 +289,8 @@ bool SdlBackend::OpenWindow() {
     }
     // Full screen, the window opens borderless over the whole desktop and
     // takes the window manager's full-screen state only after its first
-    // picture: asking for that state at creation makes SDL wait some 100 ms
-    // for the window manager before anything can be shown.
+    // picture: asking for that state at creation makes SDL wait for the
+    // window manager's answer before anything can be shown.
     fullscreen_ = !settings_.window;
     if (fullscreen_) {
         SDL_Rect desk{0, 0, kWidth, kHeight};
