@@ -122,9 +122,14 @@ void SleepUntilSignal(uint64_t deadline, bool forever) {
 }
 
 // SDL's video subsystem, with the watcher told whether it may push events.
+// Once a window has been shown it stays up to the process's end: an event
+// that comes while SDL waits for events wakes the wait by a message to the
+// window on a second connection of SDL's, and when that message reaches the
+// X server after the window has gone, the error it earns would end the
+// process with exit code 1 as that connection closes.
 bool StartVideo() {
     std::lock_guard lock(g_waker.m);
-    g_waker.sdl_events = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!g_waker.sdl_events) g_waker.sdl_events = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     return g_waker.sdl_events;
 }
 
@@ -237,9 +242,9 @@ void SdlBackend::WriteOut(std::string_view text) { Write(stdout, text); }
 void SdlBackend::Exit(int code) {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    // SDL is left to the process's end while an audio driver of its own is
-    // still being waited on.
-    if (CloseAll(outputs_)) SDL_Quit();
+    // SDL's audio driver is left to the process's end while a device of its own
+    // is still being waited on; SDL's video always is (see StartVideo).
+    if (CloseAll(outputs_)) SDL_AudioQuit();
     // A shot taken just before the end is written whole, never cut short.
     backends::WaitForShots();
     std::fflush(stdout);
@@ -337,7 +342,6 @@ void SdlBackend::CloseScreen() {
     window_ = nullptr;
     presented_ = false;
     layout_ = Layout{};
-    StopVideo();
 }
 
 void SdlBackend::UpdateGrab() {

@@ -11,6 +11,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -44,10 +45,13 @@ constexpr uint64_t kForeverUs = 86400ull * 1000000;
 
 // Set when the console asks the program to end: Ctrl+C, Ctrl+Break, the
 // console closed, the user logging off, the machine shutting down. The
-// game's thread waits on it beside its messages.
+// game's thread waits on the event beside its messages and looks at the
+// flag whenever it handles them.
 HANDLE g_console_end = nullptr;
+std::atomic<bool> g_console_ended{false};
 
 BOOL WINAPI OnConsoleEnd(DWORD what) {
+    g_console_ended.store(true);
     SetEvent(g_console_end);
     // The process is ended once the handler returns from the others: the
     // game's thread ends it first, as it ends on a closed window.
@@ -137,7 +141,7 @@ bool Win32Backend::Dispatch() {
     }
     // The close is acted on here, outside the window procedure, so that the
     // window is not torn down while it is still handling a message.
-    if (quit_ || WaitForSingleObject(g_console_end, 0) == WAIT_OBJECT_0) {
+    if (quit_ || g_console_ended.load()) {
         quit_ = false;
         HostQuit();
     }
