@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// sdl_keymap_test.cpp - SDL's host keys to the set-1 events a PC keyboard sends.
+// sdl_keymap_test.cpp - SDL's host keys to the set-1 events a PC keyboard
+// sends, and the keys the back end keeps from the game.
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,17 @@ TEST(SdlKeymap, HostKeysGiveTheKeyboardsSet1Events) {
         for (int i = 0; i < got.count; ++i) seq.emplace_back(got.keys[i].code, got.keys[i].extended);
         EXPECT_EQ(seq, c.want) << SDL_GetScancodeName(c.sc) << (c.down ? " down" : " up");
     }
+}
+
+TEST(SdlKeymap, TheKeysTheBackEndKeepsAreKnownByTheirKind) {
+    using plat::backends::KeyKind;
+    const std::pair<SDL_Scancode, KeyKind> cases[] = {
+        {SDL_SCANCODE_F12, KeyKind::Shot},     {SDL_SCANCODE_PRINTSCREEN, KeyKind::Shot},
+        {SDL_SCANCODE_RETURN, KeyKind::Enter}, {SDL_SCANCODE_KP_ENTER, KeyKind::Other},
+        {SDL_SCANCODE_F11, KeyKind::Other},    {SDL_SCANCODE_ESCAPE, KeyKind::Other},
+        {SDL_SCANCODE_SYSREQ, KeyKind::Other},
+    };
+    for (const auto& [sc, kind] : cases) EXPECT_EQ(plat::sdl::KindOf(sc), kind) << SDL_GetScancodeName(sc);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # game.sh - the real game binary on a real X server: it opens full screen on
-# its title picture, Esc or closing the window ends it with exit code 0 and no
-# output, and with no display it stops with the graphics layer's line.
+# its title picture; Esc, closing the window or a signal (SIGINT, SIGTERM,
+# SIGHUP) ends it with exit code 0 and no output; and with no display it
+# stops with the graphics layer's line after one line on standard error that
+# names the display it could not open.
 # Usage: game.sh PATH/TO/Vantrel
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -53,6 +55,14 @@ xdotool key Escape
 # press as its Esc, a second one ends the game.
 e2e_until 3 sh -c "! kill -0 $E2E_PID" || xdotool key Escape
 expect_end Esc
+
+# At rest on the title the game waits for input alone; each signal ends that wait.
+for sig in INT TERM HUP; do
+  echo "== 640x480: SIG$sig at the title"
+  start_game 640 480
+  kill "-$sig" "$E2E_PID"
+  expect_end "SIG$sig"
+done
 e2e_stop_x
 
 echo "== 1920x1080: title at twice the size, letterboxed, then the window is closed"
@@ -66,10 +76,25 @@ xdotool key alt+F4
 expect_end "closing the window"
 e2e_stop_x
 
-echo "== no display"
-timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" >"$out" 2>/dev/null
-E2E_RC=$?
-e2e_expect "exit code without a display" "$E2E_RC" 1
-e2e_expect "output without a display" "$(od -c "$out")" \
-  "$(printf 'BGI Error: Graphics not initialized (use InitGraph)\n' | od -c)"
+# A display number with no server behind it: no socket and no lock file.
+absent=990
+while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do absent=$((absent + 1)); done
+# An empty runtime folder of the run's own: no Wayland compositor in it.
+mkdir -m 0700 "$E2E_TMP/run"
+while IFS='|' read -r what display wayland line; do
+  echo "== no display: $what"
+  args=(-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$E2E_TMP/run")
+  [ -z "$display" ] || args+=(DISPLAY="${display/ABSENT/$absent}")
+  [ -z "$wayland" ] || args+=(WAYLAND_DISPLAY="$wayland")
+  timeout 10 env "${args[@]}" "$game" >"$out" 2>"$out.err"
+  E2E_RC=$?
+  e2e_expect "exit code, $what" "$E2E_RC" 1
+  e2e_expect "output, $what" "$(od -c "$out")" \
+    "$(printf 'BGI Error: Graphics not initialized (use InitGraph)\n' | od -c)"
+  e2e_expect "standard error, $what" "$(cat "$out.err")" "vantrel: ${line/ABSENT/$absent}"
+done <<'CASES'
+none set|||no display: neither DISPLAY nor WAYLAND_DISPLAY is set
+nothing at DISPLAY|:ABSENT||cannot open display ':ABSENT' (DISPLAY)
+nothing at either|:ABSENT|vantrel-absent-0|cannot open display ':ABSENT' (DISPLAY) or 'vantrel-absent-0' (WAYLAND_DISPLAY)
+CASES
 echo "== all passed"

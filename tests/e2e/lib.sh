@@ -10,6 +10,8 @@
 #   e2e_begin                        the X tools needed, trap that cleans up on any exit
 #   e2e_start_x [WxH]                Xvfb (default 640x480) + openbox; sets DISPLAY,
 #                                    E2E_SCREEN_W and E2E_SCREEN_H
+#   E2E_WM_STOCK=1                   openbox as Debian ships it, Print bound to scrot
+#                                    (which saves into $E2E_TMP/wm); else without Print
 #   e2e_stop_x                       stops both
 #   e2e_run OUT PROGRAM [ARGS...]    starts PROGRAM in the background, stdout to OUT,
 #                                    stderr to OUT.err; sets E2E_PID
@@ -155,18 +157,24 @@ e2e_wm_ready() {
 
 # Starts openbox on DISPLAY, with a private configuration folder so that it
 # reads no user settings: the system's own, less its Print bindings, so that
-# Print Screen reaches the program under test instead of a screenshot tool. On
-# a loaded machine openbox can give up while the fresh server is still slow to
-# answer; it is then started again, up to three times, and its own messages are
-# shown if it never comes up.
+# Print Screen reaches the program under test instead of a screenshot tool
+# (with E2E_WM_STOCK, the system's own as it is). Its home is $E2E_TMP/wm,
+# where the programs it starts write their files. On a loaded machine openbox
+# can give up while the fresh server is still slow to answer; it is then
+# started again, up to three times, and its own messages are shown if it
+# never comes up.
 e2e_start_wm() {
   local log="$E2E_TMP/openbox.log" try tries
   : >"$log"
-  mkdir -p "$E2E_TMP/config/openbox"
-  perl -0pe 's#<keybind key="(A-)?Print">.*?</keybind>##gs' /etc/xdg/openbox/rc.xml \
-    >"$E2E_TMP/config/openbox/rc.xml"
+  mkdir -p "$E2E_TMP/config/openbox" "$E2E_TMP/wm"
+  if [ -n "${E2E_WM_STOCK:-}" ]; then
+    cp /etc/xdg/openbox/rc.xml "$E2E_TMP/config/openbox/rc.xml"
+  else
+    perl -0pe 's#<keybind key="(A-)?Print">.*?</keybind>##gs' /etc/xdg/openbox/rc.xml \
+      >"$E2E_TMP/config/openbox/rc.xml"
+  fi
   for try in 1 2 3; do
-    XDG_CONFIG_HOME="$E2E_TMP/config" openbox --sm-disable >>"$log" 2>&1 &
+    HOME="$E2E_TMP/wm" XDG_CONFIG_HOME="$E2E_TMP/config" openbox --sm-disable >>"$log" 2>&1 &
     E2E_WM_PID=$!
     tries=400 # 20 s at 50 ms
     while [ "$tries" -gt 0 ] && kill -0 "$E2E_WM_PID" 2>/dev/null; do

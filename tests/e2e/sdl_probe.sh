@@ -172,19 +172,21 @@ run 640x480 1 640 480 close
 run 1024x768 1 640 480 term --scaling=whole
 run 1920x1080 2 1280 960 int
 
-echo "== a signal during a long wait"
 probe_args=()
 e2e_start_x 640x480
-e2e_run "$out" "$probe" wait 30000
-win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no window for the wait"
-# The pattern on the screen: the probe has presented it and begun its wait.
-e2e_wait_at "$win" "0 0 640 480" 5 || e2e_fail "wait: not full screen: $(e2e_geometry "$win")"
-e2e_until 5 shows_picture "$E2E_TMP/wait.png" 1 640 480 || e2e_fail "wait: the pattern is not shown"
-kill -TERM "$E2E_PID"
-e2e_wait_exit 2
-e2e_expect "exit code after SIGTERM in a wait" "$E2E_RC" 0
-e2e_expect "output after SIGTERM in a wait" "$(cat "$out")" ""
-grep -q '^wait' "$out.err" && e2e_fail "the wait ran to its end"
+for sig in TERM HUP; do
+  echo "== SIG$sig during a long wait"
+  e2e_run "$out" "$probe" wait 30000
+  win="$(e2e_wait_window Vantrel 10)" || e2e_fail "no window for the wait"
+  # The pattern on the screen: the probe has presented it and begun its wait.
+  e2e_wait_at "$win" "0 0 640 480" 5 || e2e_fail "wait: not full screen: $(e2e_geometry "$win")"
+  e2e_until 5 shows_picture "$E2E_TMP/wait.png" 1 640 480 || e2e_fail "wait: the pattern is not shown"
+  kill "-$sig" "$E2E_PID"
+  e2e_wait_exit 2
+  e2e_expect "exit code after SIG$sig in a wait" "$E2E_RC" 0
+  e2e_expect "output after SIG$sig in a wait" "$(cat "$out")" ""
+  grep -q '^wait' "$out.err" && e2e_fail "the wait ran to its end"
+done
 e2e_stop_x
 
 echo "== no display"

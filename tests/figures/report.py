@@ -167,6 +167,30 @@ if per_thread:
                   "; ".join("%s %s" % (where, value) for where, value in per_thread) +
                   ". The game's own thread is the one named Vantrel; VantrelAudio (SDLAudio* on SDL's "
                   "device) renders the sound and hands it to the sound server."]
+# Wakes at rest, counted over the same 10 s as the CPU use.
+wake_screens = (("title", "wakes title"), ("play loop, mouse still", "wakes play loop, mouse still"),
+                ("play loop after a shot has faded", "wakes play loop after a shot"))
+wake_lines = ["", "Wakes a second at rest: the voluntary context switches of all the process's threads "
+              "(`voluntary_ctxt_switches` in `/proc/PID/task/*/status`), one for each time a thread "
+              "went to sleep, over the same 10 s.", "",
+              "| Screen | PulseAudio | PipeWire | no device |", "|---|---|---|---|"]
+for label, key in wake_screens + (("game over (PulseAudio, long run)", None),):
+    if key is None:
+        value = over.get("wakes game over")
+        if value:
+            wake_lines.append("| game over | %s | - | - |" % value)
+            row("Wakes at rest: game over, with sound", value, "<= 1 a second (aim 0)",
+                against(number(value), 1.0, 0.0))
+        continue
+    cells = []
+    for tag, what in (("pulse", "on PulseAudio"), ("pipewire", "on PipeWire"), ("none", "no device")):
+        value = rest.get(tag, {}).get("%s (%s)" % (key, tag))
+        cells.append(value or "-")
+        if value:
+            row("Wakes at rest: %s, %s" % (label, what), value, "<= 1 a second (aim 0)",
+                against(number(value), 1.0, 0.0))
+    wake_lines.append("| %s | %s |" % (label, " | ".join(cells)))
+cpu_lines += wake_lines
 cpu_lines += ["", "The prize and game-over screens are reached by the two long runs "
               "(`tests/e2e/faults/prize.sh`, about seven minutes, and `tests/e2e/faults/game_over.sh`, about "
               "eight), which play the real game there in real time, one after the other, each on its own "

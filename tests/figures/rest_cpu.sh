@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # rest_cpu.sh - CPU use of the real game at rest, as CPU time against wall
-# time over 10 s from /proc/PID/stat (all threads): at the title screen, and
-# in the play loop with the mouse still, before and after a shot. Prints
-# "figure:" lines, with the peak memory (VmHWM) at the end.
+# time over 10 s from /proc/PID/stat (all threads), and its wakes a second
+# over the same 10 s (the threads' voluntary context switches): at the title
+# screen, and in the play loop with the mouse still, before and after a
+# shot. Prints "figure:" lines, with the peak memory (VmHWM) at the end.
 # Usage: rest_cpu.sh PATH/TO/Vantrel   (FAULTS_AUDIO=pulse plays into a PulseAudio sink,
 #   FAULTS_AUDIO=pipewire into a PipeWire one; the figures are labelled pulse, pipewire or none)
 set -uo pipefail

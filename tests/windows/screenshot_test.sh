@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # screenshot_test.sh PROGRAMS - Print Screen in the Windows game under wine: a
 # PNG file of the title, equal to the golden title pixel for pixel, appears in
-# the Vantrel folder of the Pictures known folder; the title stays up, a key
-# still starts the game, and Esc ends it with exit code 0.
+# the Vantrel folder of the Pictures known folder; the title stays up; F12
+# saves a second one; a key still starts the game, and Esc ends it with exit
+# code 0.
 # PROGRAMS holds Vantrel.exe and the helper exit_code_of.exe.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -45,6 +46,17 @@ sleep 1
 title_up "$E2E_TMP/after.png" || e2e_fail "Print Screen left the title"
 echo "ok: the title is still shown"
 e2e_expect "files after one Print Screen" "$(shots | wc -l)" 1
+# F12 saves the same picture, in a file of its own.
+two_saved() {
+  local files file
+  mapfile -t files < <(shots)
+  [ "${#files[@]}" = 2 ] || return 1
+  for file in "${files[@]}"; do [ "$(compare -metric AE "$golden" "$file" null: 2>&1)" = 0 ] || return 1; done
+}
+xdotool key F12
+e2e_until 10 two_saved || e2e_fail "no second screenshot equal to $golden after F12: $(shots)"
+echo "ok: F12 saved the title too"
+title_up "$E2E_TMP/after_f12.png" || e2e_fail "F12 left the title"
 xdotool key space
 play_up() { e2e_shot "$1" && [ "$(e2e_pixel "$1" 630 28)" = "#555555" ]; }
 e2e_until 20 play_up "$E2E_TMP/play.png" || e2e_fail "a key did not start the game"

@@ -49,7 +49,7 @@ constexpr int64_t kResyncUs = 40000;
 constexpr int64_t kSettleUs = 500000;
 // A device's first callbacks after it opens may come in a burst, or one may
 // come and the next only after a stall (PulseAudio can hold a new stream for
-// some 300 ms). The stream plays silence and waits for the first callback
+// many periods). The stream plays silence and waits for the first callback
 // that comes at least this part of a period after the one before, and locks
 // its time there; when the first sound waiting is then already late, every
 // change of this run of the output is delayed by as much, so that no tone is

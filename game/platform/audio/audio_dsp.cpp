@@ -231,8 +231,9 @@ float Resampler::Convolve() const {
     const float* h0 = &(*table_)[static_cast<size_t>(r) * taps_];
     const float* h1 = h0 + taps_;
     // Four running sums per row in each of two vectors, so that the products
-    // are added side by side instead of in one chain (which the compiler may
-    // not reorder on its own): some three times faster.
+    // are added side by side instead of in one chain, each sum waiting on the
+    // one before: the compiler may not reorder floating-point additions on
+    // its own.
     Floats4 a0{}, a1{}, b0{}, b1{};
     for (int j = 0; j < taps_; j += kBlock) {
         Floats4 x0 = Load4(x + j), x1 = Load4(x + j + 4);

@@ -47,28 +47,84 @@ void Push(uint8_t ascii, uint8_t scan) {
 
 bool IsLetter(char c) { return c >= 'a' && c <= 'z'; }
 
+// An E0h-prefixed make code: the enhanced keyboard's own keys.
+void MakeExtended(uint8_t code) {
+    if (code == 0x46 && g_kbd.ctrl) {  // Ctrl+Break
+        BufferClear();
+        Push(0, 0);
+        g_kbd.brk = true;
+        return;
+    }
+    // Keypad Enter and keypad slash.
+    if (code == 0x1C) {
+        Push(g_kbd.ctrl ? '\n' : '\r', 0x1C);
+        return;
+    }
+    if (code == 0x35) {
+        Push('/', 0x35);
+        return;
+    }
+    // Cursor and editing keys of the enhanced keyboard give no character.
+    if (code == 0x47 || code == 0x48 || code == 0x49 || code == 0x4B || code == 0x4D || code == 0x4F ||
+        code == 0x50 || code == 0x51 || code == 0x52 || code == 0x53)
+        Push(0, code);
+}
+
+// A key of the main block (codes 01h-39h): its character as Shift, Caps
+// Lock, Ctrl and Alt make it, or nothing for the keys without one.
+void MakeCharacter(uint8_t code, bool shift) {
+    char c = shift ? kShift[code] : kPlain[code];
+    if (c == 0) return;
+    // Alt+key: no character, the scan code.
+    if (g_kbd.alt) {
+        Push(0, code);
+        return;
+    }
+    if (g_kbd.ctrl) {
+        char lower = kPlain[code];
+        if (IsLetter(lower))
+            Push(static_cast<uint8_t>(lower - 'a' + 1), code);
+        else if (code == 0x1C)
+            Push('\n', code);
+        else if (code == 0x0E)
+            Push(0x7F, code);
+        else if (code == 0x01)
+            Push(0x1B, code);
+        return;
+    }
+    if (g_kbd.caps && IsLetter(kPlain[code])) c = shift ? kPlain[code] : kShift[code];
+    Push(static_cast<uint8_t>(c), code);
+}
+
+// F1-F10 give a scan code of their own with Shift, Ctrl or Alt held; F11
+// and F12 the same code whatever is held. None gives a character.
+void MakeFunctionKey(uint8_t code, bool shift) {
+    if (code == 0x57 || code == 0x58) {  // F11, F12
+        Push(0, static_cast<uint8_t>(code + 0x2E));
+        return;
+    }
+    uint8_t scan = code;
+    if (shift) scan = static_cast<uint8_t>(code + 0x19);
+    if (g_kbd.ctrl) scan = static_cast<uint8_t>(code + 0x23);
+    if (g_kbd.alt) scan = static_cast<uint8_t>(code + 0x2D);
+    Push(0, scan);
+}
+
+// The keypad (codes 47h-53h): digits with Shift, cursor keys otherwise;
+// minus and plus always.
+void MakeKeypad(uint8_t code, bool shift) {
+    static constexpr char kPad[] = "789-456+1230.";
+    char c = kPad[code - 0x47];
+    if (shift || c == '-' || c == '+')
+        Push(static_cast<uint8_t>(c), code);
+    else
+        Push(0, code);
+}
+
 // The BIOS's handling of one make code (release codes only update modifiers).
 void Make(uint8_t code, bool extended) {
     if (extended) {
-        if (code == 0x46 && g_kbd.ctrl) {  // Ctrl+Break
-            BufferClear();
-            Push(0, 0);
-            g_kbd.brk = true;
-            return;
-        }
-        // Keypad Enter and keypad slash.
-        if (code == 0x1C) {
-            Push(g_kbd.ctrl ? '\n' : '\r', 0x1C);
-            return;
-        }
-        if (code == 0x35) {
-            Push('/', 0x35);
-            return;
-        }
-        // Cursor and editing keys of the enhanced keyboard give no character.
-        if (code == 0x47 || code == 0x48 || code == 0x49 || code == 0x4B || code == 0x4D || code == 0x4F ||
-            code == 0x50 || code == 0x51 || code == 0x52 || code == 0x53)
-            Push(0, code);
+        MakeExtended(code);
         return;
     }
     if (code == kCaps) {
@@ -77,50 +133,12 @@ void Make(uint8_t code, bool extended) {
     }
     if (code == kNumLock || code == kScrollLock) return;
     bool shift = g_kbd.lshift || g_kbd.rshift;
-    if (code <= 0x39) {
-        char c = shift ? kShift[code] : kPlain[code];
-        if (c == 0) return;
-        // Alt+key: no character, the scan code.
-        if (g_kbd.alt) {
-            Push(0, code);
-            return;
-        }
-        if (g_kbd.ctrl) {
-            char lower = kPlain[code];
-            if (IsLetter(lower))
-                Push(static_cast<uint8_t>(lower - 'a' + 1), code);
-            else if (code == 0x1C)
-                Push('\n', code);
-            else if (code == 0x0E)
-                Push(0x7F, code);
-            else if (code == 0x01)
-                Push(0x1B, code);
-            return;
-        }
-        if (g_kbd.caps && IsLetter(kPlain[code])) c = shift ? kPlain[code] : kShift[code];
-        Push(static_cast<uint8_t>(c), code);
-        return;
-    }
-    if (code >= 0x3B && code <= 0x44) {  // F1-F10
-        uint8_t scan = code;
-        if (shift) scan = static_cast<uint8_t>(code + 0x19);
-        if (g_kbd.ctrl) scan = static_cast<uint8_t>(code + 0x23);
-        if (g_kbd.alt) scan = static_cast<uint8_t>(code + 0x2D);
-        Push(0, scan);
-        return;
-    }
-    if (code == 0x57 || code == 0x58) {
-        Push(0, static_cast<uint8_t>(code + 0x2E));
-        return;
-    }                                    // F11, F12
-    if (code >= 0x47 && code <= 0x53) {  // keypad: digits with Shift, cursor keys otherwise
-        static constexpr char kPad[] = "789-456+1230.";
-        char c = kPad[code - 0x47];
-        if (shift || c == '-' || c == '+')
-            Push(static_cast<uint8_t>(c), code);
-        else
-            Push(0, code);
-    }
+    if (code <= 0x39)
+        MakeCharacter(code, shift);
+    else if ((code >= 0x3B && code <= 0x44) || code == 0x57 || code == 0x58)
+        MakeFunctionKey(code, shift);
+    else if (code >= 0x47 && code <= 0x53)
+        MakeKeypad(code, shift);
 }
 
 void Handle(uint8_t byte) {

@@ -27,7 +27,9 @@ constexpr OptionSpec kOptions[] = {
 constexpr std::string_view kUsage =
     "Usage: vantrel [OPTION]...\n"
     "A target-practice game: aim with the mouse, fire with the left button.\n"
-    "Alt+Enter switches between full screen and a window; Esc ends the game.\n"
+    "Esc ends the game, in play and from the title; the prize screen takes a key\n"
+    "only once its tune has played. F12 (or Print Screen) saves the picture in\n"
+    "the pictures folder; Alt+Enter switches between full screen and a window.\n"
     "\n"
     "  --fullscreen            borderless full screen (the default)\n"
     "  --window                a window at 2x, or the largest whole factor that fits\n"

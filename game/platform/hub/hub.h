@@ -54,7 +54,7 @@ void HostKey(uint8_t code, bool extended);
 void HostPointer(int x, int y);
 // A host mouse button went down or up (bit 0 left, 1 right, 2 middle).
 void HostButton(uint8_t bit, bool down);
-// The user closed the window, or the process got SIGINT or SIGTERM: leave
+// The user closed the window, or the process got SIGINT, SIGTERM or SIGHUP: leave
 // graphics mode and end the program with exit code 0.
 [[noreturn]] void HostQuit();
 

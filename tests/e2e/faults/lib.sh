@@ -39,7 +39,8 @@
 #   faults_alive WHEN           fails unless the game still runs
 #   faults_expect_end HOW [SEC] waits for the end: exit code 0, nothing printed
 #   faults_cpu_by_thread PID SECONDS LABEL   CPU use in % of one core over SECONDS,
-#                               in all and per thread, as "figure:" lines
+#                               in all and per thread, and the wakes a second (the
+#                               threads' voluntary context switches), as "figure:" lines
 #   faults_hwm PID              peak resident memory (VmHWM) in kB
 #   faults_audio_threads PID    how many audio output threads the process runs (SDL's
 #                               device or the PulseAudio stream's)
@@ -300,23 +301,40 @@ faults_thread_ticks() {
   done
 }
 
+# "name switches" for each thread of the process: the times it went to sleep
+# (voluntary_ctxt_switches in /proc/PID/task/*/status), one for each wake.
+faults_thread_wakes() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    echo "$(tr ' ' '_' <"$t/comm") $(awk '/^voluntary_ctxt_switches:/ { print $2 }' "$t/status" 2>/dev/null)"
+  done
+}
+
 # faults_cpu_by_thread PID SECONDS LABEL: user plus system time of the
 # process's threads (fields 14 and 15 of their stat, in clock ticks) against
 # the wall clock over SECONDS, as two "figure:" lines: the total, and each
-# thread's share (threads of one name summed).
+# thread's share (threads of one name summed); then a third, the wakes a
+# second of all the threads with each one's (LABEL's "cpu" made "wakes").
 faults_cpu_by_thread() {
-  local pid="$1" seconds="$2" label="$3" before after hz w0 w1
+  local pid="$1" seconds="$2" label="$3" before after wakes0 wakes1 hz w0 w1
   hz="$(getconf CLK_TCK)"
   before="$(faults_thread_ticks "$pid")"
+  wakes0="$(faults_thread_wakes "$pid")"
   w0="$(date +%s%N)"
   sleep "$seconds"
   after="$(faults_thread_ticks "$pid")"
+  wakes1="$(faults_thread_wakes "$pid")"
   w1="$(date +%s%N)"
   awk -v hz="$hz" -v w="$((w1 - w0))" -v label="$label" '
     FNR == NR { a[$1] += $2; next } { b[$1] += $2 }
     END { for (k in b) { d = b[k] - a[k]; total += d; part = part sprintf(", %s %.2f", k, 100 * d / hz / (w / 1e9)) }
       printf "figure: %s: %.2f %%\nfigure: %s by thread: %s\n", label, 100 * total / hz / (w / 1e9), label, substr(part, 3) }' \
     <(echo "$before") <(echo "$after")
+  awk -v w="$((w1 - w0))" -v label="wakes ${label#cpu }" '
+    FNR == NR { a[$1] += $2; next } { b[$1] += $2 }
+    END { for (k in b) { d = b[k] - a[k]; total += d; part = part sprintf(", %s %.1f", k, d / (w / 1e9)) }
+      printf "figure: %s: %.1f a second (%s)\n", label, total / (w / 1e9), substr(part, 3) }' \
+    <(echo "$wakes0") <(echo "$wakes1")
 }
 
 faults_hwm() {

@@ -2,7 +2,7 @@
 // set1.h - what a PC/AT keyboard sends in scan code set 1: one key's raw
 // events, and the keys whose sequences are not a plain make or break code.
 // Print Screen is not among them: the BIOS's print-screen routine takes it,
-// and the host back ends save a screenshot for it instead.
+// and the host back ends save a screenshot for it instead (host_keys.h).
 #pragma once
 
 #include <cstdint>

@@ -4,14 +4,21 @@
 // sharp, and letterboxed, host keys and pointer handed to the platform, a
 // steady clock, the command line's texts, and the ways the process ends.
 #include <SDL.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backends/core/fit.h"
@@ -32,22 +39,104 @@ using backends::Fit;
 using backends::Layout;
 using backends::Point;
 
-// Set by SIGINT and SIGTERM; acted on by the next event pump or wait step.
-volatile std::sig_atomic_t g_quit_signal = 0;
-
-extern "C" void OnQuitSignal(int) { g_quit_signal = 1; }
-
-// Longest single sleep within a wait, so that a signal is acted on promptly
-// even if it arrived just before the sleep began.
-constexpr uint64_t kMaxSleepUs = 100000;
 // Below this much time left, a wait stops waiting for events and sleeps to
 // the deadline, which an event wait in whole milliseconds would overshoot.
 constexpr uint64_t kFineWaitUs = 2000;
+// Longer waits than this (a day) are waits for input alone.
+constexpr uint64_t kForeverUs = 86400ull * 1000000;
 constexpr uint64_t kDefaultFrameUs = 16667;
 
 void SleepUs(uint64_t us) {
     timespec ts{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
-    nanosleep(&ts, nullptr);  // a signal cuts it short, which is what we want
+    nanosleep(&ts, nullptr);
+}
+
+// The signals that end the program as closing its window does.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Set by a quit signal; acted on by the next event pump or wait step.
+volatile std::sig_atomic_t g_quit_signal = 0;
+// The handler writes a byte into this pipe; the watcher thread reads it and
+// wakes the game's thread wherever it waits, so that no wait has to wake
+// by itself to look for a signal.
+int g_signal_pipe[2] = {-1, -1};
+
+extern "C" void OnQuitSignal(int) {
+    int saved = errno;
+    g_quit_signal = 1;
+    char byte = 1;
+    if (write(g_signal_pipe[1], &byte, 1) < 0) {
+        // The pipe is full: a byte from an earlier signal is on its way.
+    }
+    errno = saved;
+}
+
+// How the watcher thread wakes the game's thread: SDL's event wait by an
+// event pushed into SDL's queue while SDL's video is up, any other wait
+// through `woken`.
+struct Waker {
+    std::mutex m;
+    std::condition_variable woken;
+    bool sdl_events = false;  // SDL's event queue is up
+};
+Waker g_waker;
+
+// The watcher thread: blocked in read() until a quit signal comes.
+void WatchSignals() {
+    char byte;
+    while (read(g_signal_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    std::lock_guard lock(g_waker.m);
+    if (g_waker.sdl_events) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    g_waker.woken.notify_all();
+}
+
+// Ends the process on the quit signals: their handler wakes the watcher
+// thread, which wakes the game's thread.
+void CatchQuitSignals() {
+    if (pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
+    fcntl(g_signal_pipe[1], F_SETFL, O_NONBLOCK);
+    std::thread(WatchSignals).detach();
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    for (int sig : kQuitSignals) sigaction(sig, &sa, nullptr);
+}
+
+// Sleeps until `deadline` (SteadyUs() time), or for ever when `forever`,
+// unless a quit signal comes first.
+void SleepUntilSignal(uint64_t deadline, bool forever) {
+    std::unique_lock lock(g_waker.m);
+    auto quit = [] { return g_quit_signal != 0; };
+    if (forever) {
+        g_waker.woken.wait(lock, quit);
+    } else {
+        using namespace std::chrono;
+        g_waker.woken.wait_until(lock, steady_clock::time_point(microseconds(deadline)), quit);
+    }
+}
+
+// SDL's video subsystem, with the watcher told whether it may push events.
+// Once a window has been shown it stays up to the process's end: an event
+// that comes while SDL waits for events wakes the wait by a message to the
+// window on a second connection of SDL's, and when that message reaches the
+// X server after the window has gone, the error it earns would end the
+// process with exit code 1 as that connection closes.
+bool StartVideo() {
+    std::lock_guard lock(g_waker.m);
+    if (!g_waker.sdl_events) g_waker.sdl_events = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return g_waker.sdl_events;
+}
+
+void StopVideo() {
+    std::lock_guard lock(g_waker.m);
+    g_waker.sdl_events = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 class SdlBackend final : public Backend {
@@ -68,6 +157,8 @@ public:
     [[noreturn]] void Exit(int code) override;
 
 private:
+    // SDL's video and the window, full screen or not as the settings ask.
+    bool OpenWindow();
     void Handle(const SDL_Event& e);
     // Handles every pending event; true when there was one.
     bool Drain();
@@ -92,8 +183,8 @@ private:
     bool fullscreen_pending_ = false;  // full-screen state still to be asked for
     bool presented_ = false;           // the window has shown a picture
     bool pointer_ = false;
-    bool swallow_enter_ = false;  // the Enter of Alt+Enter is the back end's own
-    bool break_down_ = false;     // Pause went down as Break (with Ctrl)
+    backends::KeyRule keys_;   // the keys the back end keeps from the game
+    bool break_down_ = false;  // Pause went down as Break (with Ctrl)
     uint64_t frame_us_ = kDefaultFrameUs;
     Layout layout_;               // of the picture last drawn
     std::vector<uint32_t> argb_;  // the picture last presented, 640 x 480
@@ -106,15 +197,11 @@ private:
 
 SdlBackend::SdlBackend(const HostSettings& settings)
     : settings_(settings), argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
-    // The program ends itself on these signals (see CheckSignals); SDL's
-    // own handlers would only queue a quit event that nobody may be reading.
+    // The program ends itself on the quit signals (see CatchQuitSignals):
+    // SDL's own handlers would queue a quit event only at the next pump,
+    // which a wait for input does not come to.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction sa {};
-    sa.sa_handler = OnQuitSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: a signal ends the current sleep
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    CatchQuitSignals();
     // A plain shared-memory window surface: scaling a 16-colour picture needs
     // no GPU, and the OpenGL path would load a software rasteriser costing
     // tens of megabytes and far more CPU under a virtual X server.
@@ -125,8 +212,8 @@ SdlBackend::SdlBackend(const HostSettings& settings)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Keys are read as scan codes and no text is ever asked for, so the
     // input method's compose table goes unused; Xlib would still parse the
-    // locale's whole table (thousands of lines) as the screen opens, which
-    // takes a fifth of the start-up. An empty table costs nothing.
+    // locale's whole table (thousands of lines) as the screen opens, on the
+    // way to the first picture. An empty table is read at once.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
     // The thread that answers the sound server is favoured as SDL favours
     // its own audio thread (through the desktop's RealtimeKit where it has one).
@@ -157,9 +244,9 @@ void SdlBackend::WriteOut(std::string_view text) { Write(stdout, text); }
 void SdlBackend::Exit(int code) {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    // SDL is left to the process's end while an audio driver of its own is
-    // still being waited on.
-    if (CloseAll(outputs_)) SDL_Quit();
+    // SDL's audio driver is left to the process's end while a device of its own
+    // is still being waited on; SDL's video always is (see StartVideo).
+    if (CloseAll(outputs_)) SDL_AudioQuit();
     // A shot taken just before the end is written whole, never cut short.
     backends::WaitForShots();
     std::fflush(stdout);
@@ -178,26 +265,39 @@ SDL_Point SdlBackend::WindowedSize() const {
     return {kWidth * factor, kHeight * factor};
 }
 
+// The line on standard error when no screen opens: the displays that were
+// named and could not be opened, or that none is named. The graphics
+// layer's own line follows at the game's first drawing.
+std::string NoDisplayLine() {
+    std::string named;
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(var);
+        if (value == nullptr || *value == '\0') continue;
+        named += (named.empty() ? "'" : " or '") + std::string(value) + "' (" + var + ")";
+    }
+    if (named.empty()) return "vantrel: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n";
+    return "vantrel: cannot open display " + named + "\n";
+}
+
 // True for SDL's video drivers that show nothing and have no pointer.
 bool IsVirtualDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-bool SdlBackend::OpenScreen() {
-    if (window_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+bool SdlBackend::OpenWindow() {
+    if (!StartVideo()) return false;
     // SDL falls back to a virtual driver when there is no display at all;
     // that is no screen for a player, unless one was asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (IsVirtualDriver(driver) && !(asked && std::strstr(asked, driver))) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        StopVideo();
         return false;
     }
     // Full screen, the window opens borderless over the whole desktop and
     // takes the window manager's full-screen state only after its first
-    // picture: asking for that state at creation makes SDL wait some 100 ms
-    // for the window manager before anything can be shown.
+    // picture: asking for that state at creation makes SDL wait for the
+    // window manager's answer before anything can be shown.
     fullscreen_ = !settings_.window;
     if (fullscreen_) {
         SDL_Rect desk{0, 0, kWidth, kHeight};
@@ -210,11 +310,20 @@ bool SdlBackend::OpenScreen() {
                                    SDL_WINDOW_RESIZABLE);
     }
     if (!window_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        StopVideo();
+        return false;
+    }
+    return true;
+}
+
+bool SdlBackend::OpenScreen() {
+    if (window_) return true;
+    if (!OpenWindow()) {
+        Write(stderr, NoDisplayLine());
         return false;
     }
     fullscreen_pending_ = fullscreen_;
-    pointer_ = !IsVirtualDriver(driver);
+    pointer_ = !IsVirtualDriver(SDL_GetCurrentVideoDriver());
     SDL_DisplayMode mode{};
     frame_us_ = kDefaultFrameUs;
     if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window_), 0), &mode) == 0 &&
@@ -235,7 +344,6 @@ void SdlBackend::CloseScreen() {
     window_ = nullptr;
     presented_ = false;
     layout_ = Layout{};
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlBackend::UpdateGrab() {
@@ -337,22 +445,11 @@ void SdlBackend::SaveScreenshot() { backends::SaveShot(argb_.data(), XdgPictures
 void SdlBackend::HandleKey(const SDL_KeyboardEvent& k) {
     bool down = k.type == SDL_KEYDOWN;
     SDL_Scancode sc = k.keysym.scancode;
-    // On a PC the BIOS's print-screen routine takes this key before the
-    // keyboard buffer: the game sees neither its press nor its release.
-    if (sc == SDL_SCANCODE_PRINTSCREEN) {
-        if (down && !k.repeat) SaveScreenshot();
-        return;
-    }
-    if (sc == SDL_SCANCODE_RETURN) {
-        if (down && !k.repeat && (k.keysym.mod & KMOD_ALT)) {
-            swallow_enter_ = true;
-            ToggleFullscreen();
-            return;
-        }
-        if (swallow_enter_) {  // its repeats and its release stay ours too
-            if (!down) swallow_enter_ = false;
-            return;
-        }
+    switch (keys_.Take(KindOf(sc), down, k.repeat != 0, (k.keysym.mod & KMOD_ALT) != 0)) {
+    case backends::KeyUse::Shot: SaveScreenshot(); return;
+    case backends::KeyUse::Fullscreen: ToggleFullscreen(); return;
+    case backends::KeyUse::Swallow: return;
+    case backends::KeyUse::Game: break;
     }
     bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
     if (sc == SDL_SCANCODE_PAUSE) {
@@ -421,15 +518,19 @@ void SdlBackend::WaitEvent(uint64_t deadline) {
         uint64_t now = Now();
         if (now >= deadline) return;
         uint64_t left = deadline - now;
-        if (window_ && left >= kFineWaitUs) {
-            uint64_t ms = (std::min(left, kMaxSleepUs) - kFineWaitUs / 2) / 1000;
+        if (left < kFineWaitUs) {
+            SleepUs(left);
+        } else if (window_) {
+            // With no deadline, a wait for input alone; a quit signal ends
+            // it with the quit event the watcher pushes.
+            int ms = left > kForeverUs ? -1 : static_cast<int>((left - kFineWaitUs / 2) / 1000);
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+            if (SDL_WaitEventTimeout(&e, ms)) {
                 Handle(e);
                 return;
             }
         } else {
-            SleepUs(std::min(left, kMaxSleepUs));
+            SleepUntilSignal(deadline, left > kForeverUs);
         }
     }
 }

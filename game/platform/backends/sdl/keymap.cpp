@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // keymap.cpp - host scan codes (USB usage order, as SDL numbers them) to the
-// set-1 codes of a PC/AT enhanced keyboard.
+// set-1 codes of a PC/AT enhanced keyboard, and the keys the back end keeps.
 #include "platform/backends/sdl/keymap.h"
 
 namespace plat::sdl {
@@ -59,6 +59,15 @@ RawKeys ToSet1(SDL_Scancode sc, bool down, bool ctrl) {
     uint16_t entry = kSet1[sc];
     if (entry == 0) return {};
     return backends::PlainKey(static_cast<uint8_t>(entry & 0x7F), (entry & kE0) != 0, down);
+}
+
+backends::KeyKind KindOf(SDL_Scancode sc) {
+    switch (sc) {
+    case SDL_SCANCODE_F12:
+    case SDL_SCANCODE_PRINTSCREEN: return backends::KeyKind::Shot;
+    case SDL_SCANCODE_RETURN: return backends::KeyKind::Enter;
+    default: return backends::KeyKind::Other;
+    }
 }
 
 }  // namespace plat::sdl

@@ -154,8 +154,9 @@ void ButtonUp(uint64_t time, uint8_t bit);
 void Click(uint64_t time, uint8_t bit, uint64_t hold = 50 * kMs);
 // The window is closed at `time`.
 void CloseWindow(uint64_t time);
-// Print Screen is pressed at `time`: the frame last presented is saved into
-// `pictures` as a host back end saves it, and the game is told nothing.
+// The screenshot key (F12 or Print Screen) is pressed at `time`: the frame
+// last presented is saved into `pictures` as a host back end saves it, and
+// the game is told nothing.
 void PrintScreen(uint64_t time, std::filesystem::path pictures);
 
 // --- What happened --------------------------------------------------------

@@ -3,15 +3,16 @@
 // full screen or a window at a whole factor, as the settings ask; Alt+Enter
 // switches), the letterboxed blit of each frame (whole factors or sharp
 // scaling, as the settings ask), the hidden and confined pointer, keys as
-// set-1 scan codes, the steady clock and the waits, the waveOut sound, the
-// command line's texts, and Print Screen's screenshots in the Pictures known
-// folder.
+// set-1 scan codes, the steady clock and the waits, the console's requests to
+// end, the waveOut sound, the command line's texts, and the screenshots of F12
+// and Print Screen in the Pictures known folder.
 #include <windows.h>
 
 #include <mmsystem.h>
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -19,6 +20,7 @@
 
 #include "platform/backends/core/fit.h"
 #include "platform/backends/core/host.h"
+#include "platform/backends/core/host_keys.h"
 #include "platform/backends/core/scaler.h"
 #include "platform/backends/core/screenshot.h"
 #include "platform/backends/core/set1.h"
@@ -31,6 +33,8 @@ namespace plat::win32 {
 namespace {
 
 using backends::Fit;
+using backends::KeyKind;
+using backends::KeyUse;
 using backends::Layout;
 using backends::Point;
 
@@ -38,6 +42,24 @@ constexpr char kClassName[] = "VantrelWindow";
 constexpr char kTitle[] = "Vantrel";
 constexpr DWORD kFullStyle = WS_POPUP;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+// Longer waits than this (a day) are waits for input alone.
+constexpr uint64_t kForeverUs = 86400ull * 1000000;
+
+// Set when the console asks the program to end: Ctrl+C, Ctrl+Break, the
+// console closed, the user logging off, the machine shutting down. The
+// game's thread waits on the event beside its messages and looks at the
+// flag whenever it handles them.
+HANDLE g_console_end = nullptr;
+std::atomic<bool> g_console_ended{false};
+
+BOOL WINAPI OnConsoleEnd(DWORD what) {
+    g_console_ended.store(true);
+    SetEvent(g_console_end);
+    // The process is ended once the handler returns from the others: the
+    // game's thread ends it first, as it ends on a closed window.
+    if (what != CTRL_C_EVENT && what != CTRL_BREAK_EVENT) Sleep(INFINITE);
+    return TRUE;
+}
 
 // The user's Pictures known folder; empty when the shell has none.
 std::filesystem::path PicturesFolder() {
@@ -69,6 +91,9 @@ private:
     bool Dispatch();
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+    // A key message; false when it goes on to DefWindowProc.
+    bool KeyMessage(UINT msg, WPARAM vk, LPARAM lp);
+    void ButtonMessage(UINT msg, LPARAM lp);
     void Key(WPARAM vk, LPARAM lp);
     void Send(uint8_t code, bool extended);
     void Pointer(LPARAM lp);
@@ -88,8 +113,8 @@ private:
     Layout box_;  // the picture in the client area
     int last_x_ = -1, last_y_ = -1;
     uint8_t buttons_ = 0;
-    bool held_[2][128] = {};         // keys down now, [extended][code]
-    bool swallow_enter_up_ = false;  // the Enter of Alt+Enter is not the game's
+    bool held_[2][128] = {};  // keys down now, [extended][code]
+    backends::KeyRule keys_;  // the keys the back end keeps from the game
     std::vector<uint32_t> argb_;
     BITMAPINFO bmi_ = {};
     backends::Scaler scaler_;
@@ -111,6 +136,8 @@ Win32Backend::Win32Backend(const HostSettings& settings)
     bmi_.bmiHeader.biBitCount = 32;
     bmi_.bmiHeader.biCompression = BI_RGB;
     scaled_bmi_ = bmi_;
+    g_console_end = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(OnConsoleEnd, TRUE);
 }
 
 bool Win32Backend::Dispatch() {
@@ -122,7 +149,7 @@ bool Win32Backend::Dispatch() {
     }
     // The close is acted on here, outside the window procedure, so that the
     // window is not torn down while it is still handling a message.
-    if (quit_) {
+    if (quit_ || g_console_ended.load()) {
         quit_ = false;
         HostQuit();
     }
@@ -134,10 +161,11 @@ void Win32Backend::WaitEvent(uint64_t deadline) {
         if (Dispatch()) return;
         uint64_t now = Now();
         if (now >= deadline) return;
-        // An idle poll waits with no deadline (UINT64_MAX): no sleep is longer than this.
-        constexpr uint64_t kMaxSleepUs = 100000;
-        DWORD ms = static_cast<DWORD>((std::min(deadline - now, kMaxSleepUs) + 999) / 1000);
-        MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        // With no deadline (an idle poll's UINT64_MAX), a wait for input or
+        // the console's end alone.
+        uint64_t left = deadline - now;
+        DWORD ms = left > kForeverUs ? INFINITE : static_cast<DWORD>((left + 999) / 1000);
+        MsgWaitForMultipleObjectsEx(1, &g_console_end, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
 
@@ -317,12 +345,6 @@ void Win32Backend::Key(WPARAM vk, LPARAM lp) {
         return;
     }
     if (vk == VK_NUMLOCK) extended = false;  // Windows marks it extended; the keyboard sends 45h alone
-    if (vk == VK_SNAPSHOT) {
-        // Windows reports only its release. On a PC the BIOS's print-screen
-        // routine takes the key: the game never sees it.
-        if (up) backends::SaveShot(argb_.data(), PicturesFolder);
-        return;
-    }
     if (code == 0) code = static_cast<uint8_t>(MapVirtualKeyA(static_cast<UINT>(vk), MAPVK_VK_TO_VSC) & 0x7F);
     if (code == 0) return;
     Send(static_cast<uint8_t>(code | (up ? 0x80 : 0)), extended);
@@ -362,28 +384,52 @@ LRESULT CALLBACK Win32Backend::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     return self->Handle(msg, wp, lp);
 }
 
+// The back end's own keys go by the rule of backends/core; the rest, auto-
+// repeats too (a keyboard repeats the make code), to the game. Alt's other
+// keys go on to DefWindowProc as well, for Alt+F4.
+bool Win32Backend::KeyMessage(UINT msg, WPARAM vk, LPARAM lp) {
+    bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+    bool repeat = down && (lp & (1 << 30));
+    bool alt = (lp & (1 << 29)) != 0;
+    KeyKind kind = vk == VK_RETURN                     ? KeyKind::Enter
+                   : vk == VK_F12 || vk == VK_SNAPSHOT ? KeyKind::Shot
+                                                       : KeyKind::Other;
+    if (vk == VK_SNAPSHOT) {
+        // Windows reports Print Screen as it is let go: that is its press.
+        if (down) return true;
+        down = true;
+    }
+    switch (keys_.Take(kind, down, repeat, alt)) {
+    case KeyUse::Shot: backends::SaveShot(argb_.data(), PicturesFolder); return true;
+    case KeyUse::Fullscreen: SetFullScreen(!full_screen_); return true;
+    case KeyUse::Swallow: return true;
+    case KeyUse::Game: break;
+    }
+    Key(vk, lp);
+    return msg == WM_KEYDOWN || msg == WM_KEYUP;
+}
+
+void Win32Backend::ButtonMessage(UINT msg, LPARAM lp) {
+    Pointer(lp);
+    uint8_t bit = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)   ? 0
+                  : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) ? 1
+                                                                   : 2;
+    bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+    if (down)
+        buttons_ |= static_cast<uint8_t>(1u << bit);
+    else
+        buttons_ &= static_cast<uint8_t>(~(1u << bit));
+    HostButton(bit, down);
+}
+
 LRESULT Win32Backend::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_SYSKEYDOWN:
-        if (wp == VK_RETURN && (lp & (1 << 29))) {  // Alt+Enter: full screen or a window
-            if (!(lp & (1 << 30))) SetFullScreen(!full_screen_);
-            swallow_enter_up_ = true;
-            return 0;
-        }
-        Key(wp, lp);
-        break;  // on to DefWindowProc, for Alt+F4
-    case WM_SYSKEYUP:
-    case WM_KEYUP:
-        if (wp == VK_RETURN && swallow_enter_up_) {
-            swallow_enter_up_ = false;
-            return 0;
-        }
-        Key(wp, lp);
-        if (msg == WM_KEYUP) return 0;
-        break;
     case WM_KEYDOWN:
-        Key(wp, lp);  // auto-repeats too: a keyboard repeats the make code
-        return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        if (KeyMessage(msg, wp, lp)) return 0;
+        break;
     case WM_SYSCOMMAND:
         // Alt or F10 alone would open the (absent) window menu in a modal
         // loop that stops the game; the screen saver would hide it.
@@ -396,19 +442,7 @@ LRESULT Win32Backend::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: {
-        Pointer(lp);
-        uint8_t bit = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)   ? 0
-                      : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) ? 1
-                                                                       : 2;
-        bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
-        if (down)
-            buttons_ |= static_cast<uint8_t>(1u << bit);
-        else
-            buttons_ &= static_cast<uint8_t>(~(1u << bit));
-        HostButton(bit, down);
-        return 0;
-    }
+    case WM_MBUTTONUP: ButtonMessage(msg, lp); return 0;
     case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT) {
             SetCursor(nullptr);  // the pointer is never shown over the game

@@ -8,7 +8,7 @@
 //
 // The stream is made ahead of the first sound and corked while the game is
 // silent, which costs the server and the game nothing: a new stream takes a
-// PipeWire server some 20-30 ms to set up, an uncork well under one. Every
+// PipeWire server far longer to set up than an uncork takes. Every
 // wait for the server has a deadline, so a server that accepts and never
 // answers counts as absent for the try.
 //
@@ -49,8 +49,8 @@ constexpr uint32_t kMostFrames = 2048;
 // The buffer asked for. A PulseAudio server keeps part of it for its sink
 // and grants the rest: asked for 768 frames, it grants 512. PipeWire sizes
 // its graph's cycle by the latency asked for and grants a buffer of its own
-// choosing: asked for 512 frames, it grants 768 and the sound comes some
-// 3 ms sooner than when asked for more.
+// choosing: asked for 512 frames, it grants 768 on a shorter cycle, and so
+// with the sound sooner, than it runs when asked for more.
 constexpr uint32_t kAskFrames = kFillFrames + 2 * kRequestFrames;
 constexpr uint32_t kAskFramesPipeWire = kFillFrames;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // sdl_output.cpp - SDL2's audio device at whatever rate and buffer it grants,
 // fed from the audio path on SDL's audio thread. SDL's driver is started
-// ahead (some 20 ms), so that an open takes only the device's own 2 ms. Unless
+// ahead, so that the open at the first sound is the device's own alone. Unless
 // SDL_AUDIODRIVER names a driver, SDL's PulseAudio driver is passed over: a
 // PulseAudio or PipeWire server is played to on the game's own stream, and
 // a server that did not answer that stream would keep SDL's driver waiting
@@ -63,7 +63,15 @@ protected:
     bool ReadyAhead(Deadline, Format&, bool& made, std::string& why) override {
         made = false;
         QuietStderr quiet;
-        return StartDriver(why);
+        if (!StartDriver(why)) return false;
+        if (SDL_GetNumAudioDevices(0) != 0) return true;
+        // A driver that lists no device is not kept started: SDL's ALSA
+        // driver looks for new devices on a thread that wakes ten times a
+        // second. The first sound starts it afresh and tries the default.
+        SDL_AudioQuit();
+        driver_ = false;
+        why = "no output device";
+        return false;
     }
     bool OpenDevice(Deadline deadline, Format& granted, std::string& why) override;
     void StartDevice() override { SDL_PauseAudioDevice(device_, 0); }
