@@ -7,9 +7,10 @@
 (function() {
   var $ = function(id) { return document.getElementById(id); };
   var screen = $('screen'), canvas = $('canvas');
-  // What the page saw, for anyone who looks: the times of the pictures shown
-  // and the ways from an input to the first sound it made.
-  var stats = window.vantrelStats = {shows: [], lastInput: 0, armed: false, inputToSound: []};
+  // What the page saw, for anyone who looks: the times of the pictures shown,
+  // the ways from an input to the first sound it made, and, once `record` is
+  // made an array, the sound played from then on (16-bit stereo frames).
+  var stats = window.vantrelStats = {shows: [], lastInput: 0, armed: false, inputToSound: [], record: null};
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     canvas.style.display = 'none';
@@ -17,31 +18,73 @@
     return;
   }
 
-  // --- Sound: one context for the page, made at its first click or key ----
-  var audio = null, out = null, soundOn = true;
-  function startAudio(e) {
+  // --- Sound: one context for the page, let run at its first click or key --
+  var Context = window.AudioContext || window.webkitAudioContext;
+  var audio = null, out = null, soundOn = true, unlocked = false;
+  var page = {audioPlaying: false};
+  if (Context) {
+    // At the rate the game's sound is made for, as the native outputs ask.
+    try {
+      audio = new Context({latencyHint: 'interactive', sampleRate: 48000});
+    } catch (e) {
+      audio = new Context({latencyHint: 'interactive'});
+    }
+    out = audio.createGain();
+    out.connect(audio.destination);
+    // Suspended until the output plays: a context at rest costs nothing.
+    audio.suspend();
+  }
+  function onInput(e) {
     stats.lastInput = e.timeStamp;
     stats.armed = true;
-    if (audio) return;
-    var Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
-    audio = new Context({latencyHint: 'interactive'});
-    out = audio.createGain();
-    out.gain.value = soundOn ? 1 : 0;
-    out.connect(audio.destination);
+    if (unlocked || !audio) return;
+    // The browsers' autoplay rule: the first resume comes from a click or
+    // key. Once it has, the output may resume the context whenever it plays.
+    unlocked = true;
+    audio.resume().then(function() { if (!page.audioPlaying) audio.suspend(); });
   }
-  window.addEventListener('pointerdown', startAudio, true);
-  window.addEventListener('keydown', startAudio, true);
+  window.addEventListener('pointerdown', onInput, true);
+  window.addEventListener('keydown', onInput, true);
+
+  // The ring the output plays through on the audio thread: blocks of
+  // stereo frames sent by the page, silence while none has come.
+  var RING = 'class VantrelRing extends AudioWorkletProcessor {' +
+    'constructor() { super(); this.q = []; this.at = 0; this.played = 0;' +
+    '  this.port.onmessage = (e) => this.q.push(e.data); }' +
+    'process(inputs, outputs) {' +
+    '  const l = outputs[0][0], r = outputs[0][1], n = l.length; let i = 0;' +
+    '  while (i < n && this.q.length) {' +
+    '    const c = this.q[0], k = Math.min(n - i, c.length / 2 - this.at);' +
+    '    for (let j = 0; j < k; ++j) { l[i + j] = c[2 * (this.at + j)]; r[i + j] = c[2 * (this.at + j) + 1]; }' +
+    '    i += k; this.at += k;' +
+    '    if (2 * this.at >= c.length) { this.q.shift(); this.at = 0; } }' +
+    '  this.played += n; this.port.postMessage(this.played); return true; } }' +
+    'registerProcessor("vantrel-ring", VantrelRing);';
+  var ringReady = false;
+  if (audio && audio.audioWorklet && window.AudioWorkletNode) {
+    var ringUrl = URL.createObjectURL(new Blob([RING], {type: 'text/javascript'}));
+    audio.audioWorklet.addModule(ringUrl).then(function() { ringReady = true; }, function() {});
+  }
+  page.audioRingReady = function() { return ringReady; };
+  page.audioRing = function() {
+    return new AudioWorkletNode(audio, 'vantrel-ring', {numberOfInputs: 0, outputChannelCount: [2]});
+  };
 
   // The first sound after an input: from the input to its first sample in
-  // the context's time line, as far as its callback ran after the input
-  // and its buffer plays after the callback.
-  function audioTap(e, left) {
+  // the context's time line, as far as its block was made after the input
+  // and plays after it was made.
+  function audioTap(aheadMs, samples, stride, rate) {
+    if (stats.record) {
+      for (var k = 0; k < samples.length; ++k) {
+        var v = Math.round(samples[k] * 32768);
+        stats.record.push(v);
+        if (stride === 1) stats.record.push(v);
+      }
+    }
     if (!stats.armed) return;
-    for (var i = 0; i < left.length; ++i) {
-      if (left[i] === 0) continue;
-      var ahead = (e.playbackTime + i / audio.sampleRate - audio.currentTime) * 1000;
-      stats.inputToSound.push(performance.now() - stats.lastInput + ahead);
+    for (var i = 0; i * stride < samples.length; ++i) {
+      if (samples[i * stride] === 0) continue;
+      stats.inputToSound.push(performance.now() - stats.lastInput + aheadMs + i / rate * 1000);
       stats.armed = false;
       return;
     }
@@ -88,13 +131,11 @@
 
   // --- The game --------------------------------------------------------------
   var compiled = null, factory = null, lines = '';
-  var page = {
-    audio: function() { return audio; },
-    audioOut: function() { return out; },
-    audioTap: audioTap,
-    fullscreen: fullscreen,
-    screenshot: screenshot,
-  };
+  page.audio = function() { return audio; };
+  page.audioOut = function() { return out; };
+  page.audioTap = audioTap;
+  page.fullscreen = fullscreen;
+  page.screenshot = screenshot;
   function start() {
     if (!compiled || !factory) return;
     lines = '';

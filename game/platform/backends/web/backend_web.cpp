@@ -6,6 +6,7 @@
 // the program's end shown on the page. The page's side is web_backend.js.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,12 +50,11 @@ using backends::Point;
 uint64_t Clock() { return static_cast<uint64_t>(emscripten_get_now() * 1000.0); }
 
 // The kinds of vt_host_next.
-enum Kind { kNone = 0, kMove = 1, kButton = 2, kKey = 3, kResize = 4 };
+enum Kind { kNone = 0, kMove = 1, kButton = 2, kKey = 3, kResize = 4, kTouch = 5 };
 
 class WebBackend final : public Backend {
 public:
-    WebBackend()
-        : rgba_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u), outputs_{&WebAudioOutput(Clock)} {}
+    WebBackend() : rgba_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u), outputs_{&WebAudioOutput()} {}
     uint64_t Now() override { return Clock(); }
     void Pump() override { Drain(); }
     void WaitEvent(uint64_t deadline) override;
@@ -75,10 +75,20 @@ private:
     // Handles every pending event; true when there was one.
     bool Drain();
     void Handle(int kind, const int* args, const char* code);
+    // A finger down or up at window pixel (x, y).
+    void Touch(int x, int y, bool down);
+    // Presses the button of a touch once its time has come; true if it did.
+    bool TouchPress();
     void Place();
 
     bool open_ = false;
     bool break_down_ = false;  // Pause went down as Break (with Ctrl)
+    // A touch's press waits a frame behind its move, so that the game has
+    // read the aim at the finger before it sees the button: it reads the
+    // pointer's x, y and buttons one call at a time.
+    bool touch_pending_ = false;
+    bool touch_released_ = false;  // the finger was lifted before its press came
+    uint64_t touch_press_at_ = 0;
     backends::Layout layout_;
     std::vector<uint32_t> rgba_;  // the picture last presented, as the canvas takes it
     Output* outputs_[1];
@@ -139,12 +149,35 @@ void WebBackend::Handle(int kind, const int* args, const char* code) {
         return;
     }
     case kResize: Place(); return;
+    case kTouch: Touch(args[0], args[1], args[2] != 0); return;
     default: return;
     }
 }
 
+void WebBackend::Touch(int x, int y, bool down) {
+    Point p = backends::WindowToSurface(layout_, x, y);
+    HostPointer(p.x, p.y);
+    if (down) {
+        touch_pending_ = true;
+        touch_released_ = false;
+        touch_press_at_ = Now() + FrameInterval();
+    } else if (touch_pending_) {
+        touch_released_ = true;
+    } else {
+        HostButton(0, false);
+    }
+}
+
+bool WebBackend::TouchPress() {
+    if (!touch_pending_ || Now() < touch_press_at_) return false;
+    touch_pending_ = false;
+    HostButton(0, true);
+    if (touch_released_) HostButton(0, false);
+    return true;
+}
+
 bool WebBackend::Drain() {
-    bool any = false;
+    bool any = TouchPress();
     int args[4];
     char code[32];
     for (int kind; (kind = vt_host_next(args, code, sizeof code)) != kNone;) {
@@ -156,6 +189,7 @@ bool WebBackend::Drain() {
 
 void WebBackend::WaitEvent(uint64_t deadline) {
     if (Drain()) return;
+    if (touch_pending_) deadline = std::min(deadline, touch_press_at_);
     uint64_t now = Now();
     if (now >= deadline) return;
     vt_host_wait(deadline == UINT64_MAX ? -1.0 : static_cast<double>(deadline - now) / 1000.0);

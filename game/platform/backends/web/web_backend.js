@@ -24,11 +24,15 @@ mergeInto(LibraryManager.library, {
       VtHost.events.push(event);
       if (VtHost.wake) VtHost.wake();
     },
-    // The event's place in the screen area, in device pixels.
+    place: [0, 0],  // the canvas's place in the screen area, in device pixels
+    // The event's place in the screen area, in device pixels: the device
+    // pixel under it, counted from the one where the canvas begins (its
+    // place rounded to the device's grid, as the browser draws it).
     at: function(e) {
-      var r = Module['screen'].getBoundingClientRect();
+      var r = Module['canvas'].getBoundingClientRect();
       var d = window.devicePixelRatio || 1;
-      return [Math.floor((e.clientX - r.left) * d), Math.floor((e.clientY - r.top) * d)];
+      return [Math.floor(e.clientX * d) - Math.round(r.left * d) + VtHost.place[0],
+              Math.floor(e.clientY * d) - Math.round(r.top * d) + VtHost.place[1]];
     },
     // Pointer Events button numbers (0 main, 1 middle, 2 secondary) to the
     // mouse driver's bits (0 left, 1 right, 2 middle).
@@ -39,13 +43,13 @@ mergeInto(LibraryManager.library, {
       Module['screen'].setPointerCapture(e.pointerId);
       var p = VtHost.at(e);
       VtHost.pressed |= 1 << e.button;
-      VtHost.push([2, p[0], p[1], VtHost.bit[e.button], 1]);
+      VtHost.push(e.pointerType === 'touch' ? [5, p[0], p[1], 1, 0] : [2, p[0], p[1], VtHost.bit[e.button], 1]);
     },
     pointerUp: function(e) {
       if (!(VtHost.pressed & (1 << e.button)) || !e.isPrimary) return;
       var p = VtHost.at(e);
       VtHost.pressed &= ~(1 << e.button);
-      VtHost.push([2, p[0], p[1], VtHost.bit[e.button], 0]);
+      VtHost.push(e.pointerType === 'touch' ? [5, p[0], p[1], 0, 0] : [2, p[0], p[1], VtHost.bit[e.button], 0]);
     },
     pointerMove: function(e) {
       if (!e.isPrimary) return;
@@ -117,8 +121,10 @@ mergeInto(LibraryManager.library, {
     HEAP32[h >> 2] = Math.floor(screen.clientHeight * d);
   },
 
+  vt_host_place__deps: ['$VtHost'],
   vt_host_place: function(x, y, w, h) {
     var d = window.devicePixelRatio || 1, s = Module['canvas'].style;
+    VtHost.place = [x, y];
     s.left = x / d + 'px';
     s.top = y / d + 'px';
     s.width = w / d + 'px';
