@@ -14,7 +14,7 @@ mergeInto(LibraryManager.library, {
     // How far the page keeps its ring ahead of what plays: the longest the
     // main thread may be away before the ring runs dry. It grows each time
     // the ring runs dry, up to maxFill, for as long as the page is open.
-    fill: 256,
+    fill: 384,
     maxFill: 2048,
     // How much later than a device would each block is made: the game's
     // waits end on the page's timers, which a busy page runs a few ms late,
