@@ -2,7 +2,8 @@
 // cases.mjs - the page in a real browser, one case a run:
 //   node cases.mjs PAGE_DIR GOLDEN_DIR CASE
 //   title       the title on the canvas equals title.png, and so does a page
-//               screenshot at scale 1 and 2; a narrow page fits it at 4:3
+//               screenshot at scale 1 and 2; a narrow page fits it at 4:3;
+//               full screen from its button, left with Alt+Enter
 //   aim         the markers follow the pointer to the pixel at scale 1, 2
 //               and at the fractional size of a narrow page
 //   game        a hit (beams, blast, next target), a miss (a crater), thirty
@@ -11,6 +12,8 @@
 //   touch       a touch fires at the spot touched
 //   screenshot  the Screenshot button's file equals the frame shown
 //   failure     a canvas without a 2D context: the game's own line and Play again
+//   hidden      another tab in front during a shot: it ends once the game's
+//               tab is back, and the next shot sounds
 //   nowasm      a browser without WebAssembly: the page's message
 //   sound       a shot in real time on the page's sound (tests/web/sound.sh
 //               records it); prints the in-page tap's input to first sample,
@@ -59,6 +62,20 @@ async function titleCase(browser, url) {
   t.expect('picture of a narrow page: 4:3 across its width', [r.w, r.h], [500, 375]);
   t.expect('cursor over the picture', await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).cursor), 'none');
   t.expect('scaling', await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).imageRendering), 'pixelated');
+  // Full screen from the button, back with Alt+Enter; the picture fitted anew each time.
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : '');
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: 5000}).catch(() => t.fail('no full screen'));
+  await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().top < 10 + (innerHeight - 375) / 2,
+                             {timeout: 5000}).catch(() => t.fail('the picture was not fitted to the full screen'));
+  t.expect('full screen from the button', await fullscreen(), 'screen');
+  // Firefox driven through WebDriver BiDi stays in full screen here.
+  if (t.browserName !== 'chromium') return;
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => document.fullscreenElement === null, {timeout: 5000}).catch(() => t.fail('Alt+Enter kept full screen'));
+  t.ok('Alt+Enter leaves full screen');
 }
 
 async function aimCase(browser, url) {
@@ -191,6 +208,30 @@ async function noWasmCase(browser, url) {
   t.ok('without WebAssembly: ' + text);
 }
 
+async function hiddenCase(browser, url) {
+  const page = await t.open(browser, url);
+  await t.waitFrame(page, t.titleShown);
+  await t.leaveTitle(page);
+  let [mx, my] = t.away(await t.frame(page));
+  await t.fire(page, mx - 19, my - 19);
+  await t.mouseClick(page);
+  // Another tab in front for a while during the shot, then back.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  t.expect('the game\'s tab hidden', await page.evaluate(() => document.visibilityState), 'hidden');
+  await t.sleep(4000);
+  await page.bringToFront();
+  await other.close();
+  if (!(await t.waitFrame(page, f => t.crater(f, mx, my), 20000))) t.fail('the shot did not end after the tab came back');
+  t.ok('the shot ends after the tab came back');
+  [mx, my] = t.away(await t.frame(page));
+  const heard = (await page.evaluate(() => window.vantrelStats.inputToSound)).length;
+  await t.fire(page, mx - 19, my - 19);
+  await t.mouseClick(page);
+  await t.sleep(1000);
+  t.expect('the next shot sounds', (await page.evaluate(() => window.vantrelStats.inputToSound)).length, heard + 1);
+}
+
 async function soundCase(browser, url) {
   const page = await t.open(browser, url);
   await t.waitFrame(page, t.titleShown);
@@ -211,9 +252,9 @@ async function soundCase(browser, url) {
 }
 
 const cases = {title: titleCase, aim: aimCase, game: gameCase, touch: touchCase, screenshot: screenshotCase,
-               failure: failureCase, nowasm: noWasmCase, sound: soundCase};
+               failure: failureCase, nowasm: noWasmCase, hidden: hiddenCase, sound: soundCase};
 if (!cases[name]) t.fail('no case ' + name);
-if (t.browserName !== 'chromium' && ['game', 'touch', 'screenshot'].includes(name)) {
+if (t.browserName !== 'chromium' && ['game', 'touch', 'screenshot', 'hidden'].includes(name)) {
   console.log(`SKIP: ${name} needs Chromium's virtual time or downloads`);
   process.exit(77);
 }
