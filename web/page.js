@@ -161,7 +161,9 @@
   }
   $('again').addEventListener('click', start);
 
-  fetch('vantrel.wasm')
+  // The game's files: vantrel.js and vantrel.wasm, or those its script tag names.
+  var game = (document.currentScript && document.currentScript.dataset.game) || 'vantrel';
+  fetch(game + '.wasm')
     .then(function(r) {
       if (!r.ok) throw new Error(r.statusText);
       return r.arrayBuffer();
@@ -170,7 +172,7 @@
     .then(function(m) { compiled = m; start(); })
     .catch(function(e) { $('message').textContent = 'The game could not be loaded: ' + e.message; $('message').style.display = 'flex'; });
   var script = document.createElement('script');
-  script.src = 'vantrel.js';
+  script.src = game + '.js';
   script.onload = function() { factory = window.Vantrel; start(); };
   document.body.appendChild(script);
 })();

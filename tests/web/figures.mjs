@@ -2,8 +2,10 @@
 // figures.mjs - the web build's figures, printed for the web stage's report
 // (a benchmark: nothing here is judged): the page's files, page load to the
 // title drawn in headless Chromium, the CPU of all the browser's processes at
-// rest (a blank page, the title, the play screen), and the click's way to
-// the first output sample of a shot.
+// rest (a blank page, the title, the play screen), the click's way to the
+// first output sample of a shot, and the CPU while the prize screen's sweep
+// sounds (the sweep's page, build/emscripten/sweep beside PAGE_DIR, as the
+// native bench/sweep_cpu measures it: 20 s from 3 s after its start).
 //   node figures.mjs PAGE_DIR
 import fs from 'node:fs';
 import path from 'node:path';
@@ -37,13 +39,14 @@ function cpuSeconds(root) {
   return sum;
 }
 
-async function restCpu(browser, what) {
+async function cpu(browser, what, seconds = REST_S) {
   const pid = browser.process().pid;
   const c0 = cpuSeconds(pid), t0 = Date.now();
-  await t.sleep(REST_S * 1000);
+  await t.sleep(seconds * 1000);
   const pct = 100 * (cpuSeconds(pid) - c0) / ((Date.now() - t0) / 1000);
-  console.log(`figure: CPU of all browser processes at rest, ${what}: ${pct.toFixed(2)} % of a core over ${REST_S} s`);
+  console.log(`figure: CPU of all browser processes ${what}: ${pct.toFixed(2)} % of a core over ${seconds} s`);
 }
+const restCpu = (browser, what) => cpu(browser, 'at rest, ' + what);
 
 const files = ['index.html', 'page.js', 'vantrel.js', 'vantrel.wasm'];
 const bytes = files.map(f => fs.statSync(path.join(pageDir, f)).size);
@@ -86,7 +89,25 @@ try {
   await t.sleep(16500);
   const tap = await page.evaluate(() => window.vantrelStats.inputToSound);
   console.log(`figure: click to first output sample (context time): ${tap.length ? tap[0].toFixed(1) + ' ms' : 'none heard'}`);
+  await page.close();
 } finally {
   await browser.close();
   server.close();
+}
+
+// The prize sweep, in a browser of its own.
+const sweepServer = await t.serve(path.join(pageDir, '..', 'sweep'));
+const sweepBrowser = await t.launch({sound: true});
+try {
+  const page = await t.open(sweepBrowser, sweepServer.url);
+  await t.sleep(3000);
+  await cpu(sweepBrowser, 'during the prize sweep, its tones sounding', 20);
+  // Still sounding at the end: the page's own samples over a moment.
+  await page.evaluate(() => { window.vantrelStats.record = []; });
+  await t.sleep(300);
+  const loud = await page.evaluate(() => window.vantrelStats.record.some(v => Math.abs(v) > 1000));
+  if (!loud) console.log('(the sweep was not sounding)');
+} finally {
+  await sweepBrowser.close();
+  sweepServer.close();
 }
