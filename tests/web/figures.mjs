@@ -80,7 +80,9 @@ try {
   await t.sleep(1000);
   await restCpu(browser, 'the title');
   await t.leaveTitle(page);
-  await t.sleep(3000);  // past the output's rest, had anything sounded
+  // The click that left the title also let the sound start: Chromium's
+  // audio stream, opened for it, winds down over the next seconds.
+  await restCpu(browser, 'the play screen, its first 10 s');
   await restCpu(browser, 'the play screen');
 
   const [mx, my] = t.away(await t.frame(page));

@@ -15,17 +15,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 e2e="$here/../e2e"
 # shellcheck source=../e2e/lib.sh
 source "$e2e/lib.sh"
+# shellcheck source=pulse.sh
+source "$here/pulse.sh"
 e2e_need pulseaudio pactl parec python3 node
-E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-web.XXXXXX")"
-trap e2e_cleanup EXIT
-# The server runs at the sink's 48 kHz, as a desktop's PipeWire does:
-# Chromium plays at the server's default rate, which is PulseAudio's 44.1 kHz
-# otherwise, and the two rate conversions on the way blur the shot's high tones.
-# (PulseAudio run as root reads its settings from HOME.)
-mkdir -p "$E2E_TMP/home/.config/pulse"
-printf 'default-sample-rate = 48000\nalternate-sample-rate = 48000\n' >"$E2E_TMP/home/.config/pulse/daemon.conf"
-export HOME="$E2E_TMP/home"
-e2e_start_pulse || e2e_fail "PulseAudio did not start: $(tail -n 5 "$E2E_TMP/pulse.log")"
+web_start_pulse
 raw="$E2E_TMP/shot.raw"
 python3 "$e2e/record.py" "$raw" &
 E2E_REC_PID=$!
