@@ -163,12 +163,19 @@
 
   // The game's files: vantrel.js and vantrel.wasm, or those its script tag names.
   var game = (document.currentScript && document.currentScript.dataset.game) || 'vantrel';
-  fetch(game + '.wasm')
-    .then(function(r) {
+  function fetchWasm() {
+    return fetch(game + '.wasm').then(function(r) {
       if (!r.ok) throw new Error(r.statusText);
-      return r.arrayBuffer();
+      return r;
+    });
+  }
+  // Compiled as it downloads where the host names its type application/wasm;
+  // from the whole file where it does not.
+  var compiling = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetchWasm()) : Promise.reject();
+  compiling
+    .catch(function() {
+      return fetchWasm().then(function(r) { return r.arrayBuffer(); }).then(function(b) { return WebAssembly.compile(b); });
     })
-    .then(function(bytes) { return WebAssembly.compile(bytes); })
     .then(function(m) { compiled = m; start(); })
     .catch(function(e) { $('message').textContent = 'The game could not be loaded: ' + e.message; $('message').style.display = 'flex'; });
   var script = document.createElement('script');
