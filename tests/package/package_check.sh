@@ -6,7 +6,8 @@
 # and the manual page pass their validators; each icon is exactly its size;
 # `cmake --install` of the same build gives the same tree, byte for byte. The
 # zip: exactly its five files; Vantrel.exe carries an icon and a version
-# resource; unpacked, Pomrell.exe starts the game under wine.
+# resource; unpacked, Pomrell.exe starts the game under wine. The web zip:
+# exactly the page's files, at its top.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -15,7 +16,8 @@ source "$root/tests/windows/wine_lib.sh"
 version="$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 deb="$root/build/package/vantrel_${version}_amd64.deb"
 zip="$root/build/package/vantrel-${version}-windows.zip"
-[ -f "$deb" ] && [ -f "$zip" ] || e2e_fail "no packages of $version in build/package: run script/package"
+web_zip="$root/build/package/vantrel-${version}-web.zip"
+[ -f "$deb" ] && [ -f "$zip" ] && [ -f "$web_zip" ] || e2e_fail "no packages of $version in build/package: run script/package"
 e2e_need lintian desktop-file-validate appstreamcli man dpkg-deb unzip identify \
   x86_64-w64-mingw32-objdump
 wine_begin
@@ -76,3 +78,7 @@ e2e_expect "Pomrell.exe exit code" "$?" 0
 e2e_wait_window Vantrel 30 >/dev/null || e2e_fail "the unpacked Pomrell.exe did not start the game"
 wineserver -k
 echo "ok: the zip"
+
+e2e_expect "the web zip's files" "$(unzip -Z1 "$web_zip" | sort)" \
+  "$(printf '%s\n' LICENSE.txt copyright.txt index.html page.js vantrel.js vantrel.wasm | sort)"
+echo "ok: the web zip"

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # format_check.sh ROOT - every C and C++ source of the project follows the
 # root's .clang-format (clang-format 14, as Debian has it). Names each file
-# that does not; `clang-format-14 -i FILE` puts one right.
+# that does not; `clang-format-14 -i FILE` puts one right. The npm packages
+# of the browser cases (tests/web/node_modules) are not the project's.
 set -uo pipefail
 root="$1"
 tool="$(command -v clang-format-14 || command -v clang-format || true)"
@@ -15,6 +16,6 @@ while IFS= read -r -d '' f; do
     echo "not formatted: $f"
     bad=1
   fi
-done < <(find game launcher tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 | sort -z)
+done < <(find game launcher tests bench fuzz -name node_modules -prune -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 | sort -z)
 [ "$bad" -eq 0 ] && echo "ok: every source is formatted"
 exit "$bad"

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// web_backend.js - the page's side of the web back end (backend_web.cpp): the
+// canvas and where it sits, Pointer Events and keys queued for the game, the
+// wait that gives the page back to the browser, and the program's end. The
+// page hands over its elements as Module.screen (the area the picture is
+// fitted into) and Module.canvas, and hears of the end through Module.onEnd
+// of the program's lines through Module.onLine and of each picture shown
+// through Module.onShow.
+mergeInto(LibraryManager.library, {
+  $VtHost: {
+    events: [],
+    listeners: [],
+    wake: null,
+    timer: 0,
+    ctx: null,
+    image: null,
+    enterHeld: false,  // the Enter of Alt+Enter is the page's own until released
+    pressed: 0,        // the buttons down that went down over the screen
+    listen: function(target, type, fn, options) {
+      target.addEventListener(type, fn, options);
+      VtHost.listeners.push([target, type, fn, options]);
+    },
+    push: function(event) {
+      VtHost.events.push(event);
+      if (VtHost.wake) VtHost.wake();
+    },
+    place: [0, 0],  // the canvas's place in the screen area, in device pixels
+    // The event's place in the screen area, in device pixels: the device
+    // pixel under it, counted from the one where the canvas begins (its
+    // place rounded to the device's grid, as the browser draws it).
+    at: function(e) {
+      var r = Module['canvas'].getBoundingClientRect();
+      var d = window.devicePixelRatio || 1;
+      return [Math.floor(e.clientX * d) - Math.round(r.left * d) + VtHost.place[0],
+              Math.floor(e.clientY * d) - Math.round(r.top * d) + VtHost.place[1]];
+    },
+    // Pointer Events button numbers (0 main, 1 middle, 2 secondary) to the
+    // mouse driver's bits (0 left, 1 right, 2 middle).
+    bit: [0, 2, 1],
+    pointerDown: function(e) {
+      if (e.button < 0 || e.button > 2 || !e.isPrimary) return;
+      e.preventDefault();
+      Module['screen'].setPointerCapture(e.pointerId);
+      var p = VtHost.at(e);
+      VtHost.pressed |= 1 << e.button;
+      VtHost.push(e.pointerType === 'touch' ? [5, p[0], p[1], 1, 0] : [2, p[0], p[1], VtHost.bit[e.button], 1]);
+    },
+    pointerUp: function(e) {
+      if (!(VtHost.pressed & (1 << e.button)) || !e.isPrimary) return;
+      var p = VtHost.at(e);
+      VtHost.pressed &= ~(1 << e.button);
+      VtHost.push(e.pointerType === 'touch' ? [5, p[0], p[1], 0, 0] : [2, p[0], p[1], VtHost.bit[e.button], 0]);
+    },
+    pointerMove: function(e) {
+      if (!e.isPrimary) return;
+      // A second mouse button pressed or released while another is held
+      // comes as a move with its button.
+      if (e.button >= 0 && e.button <= 2 && e.pointerType === 'mouse') {
+        if (e.buttons & [1, 4, 2][e.button]) VtHost.pointerDown(e); else VtHost.pointerUp(e);
+        return;
+      }
+      var p = VtHost.at(e);
+      VtHost.push([1, p[0], p[1], 0, 0]);
+    },
+    pointerCancel: function(e) {
+      if (!e.isPrimary) return;
+      for (var b = 0; b < 3; ++b) {
+        if (VtHost.pressed & (1 << b)) VtHost.push([2, 0, 0, VtHost.bit[b], 0]);
+      }
+      VtHost.pressed = 0;
+    },
+    key: function(e, down) {
+      var page = Module['page'] || {};
+      if (e.code === 'Enter' && (e.altKey || VtHost.enterHeld)) {
+        if (down && !e.repeat && e.altKey && page.fullscreen) page.fullscreen();
+        VtHost.enterHeld = down;
+        e.preventDefault();
+        return;
+      }
+      if (e.code === 'PrintScreen' || e.code === 'F12') {
+        if (down && !e.repeat && page.screenshot) page.screenshot();
+        e.preventDefault();
+        return;
+      }
+      // The browser's own shortcuts stay the browser's; every other key is
+      // the game's alone and never scrolls the page or presses a button.
+      if (!(e.ctrlKey || e.metaKey || e.code === 'F5' || e.code === 'F11')) e.preventDefault();
+      VtHost.push([3, down ? 1 : 0, e.ctrlKey ? 1 : 0, 0, 0, e.code]);
+    },
+    resized: function() { VtHost.push([4, 0, 0, 0, 0]); },
+  },
+
+  vt_host_open__deps: ['$VtHost'],
+  vt_host_open: function() {
+    var canvas = Module['canvas'], screen = Module['screen'];
+    var ctx = canvas && canvas.getContext('2d', {alpha: false});
+    if (!ctx) return 0;
+    VtHost.ctx = ctx;
+    VtHost.image = ctx.createImageData(640, 480);
+    VtHost.listen(screen, 'pointerdown', VtHost.pointerDown);
+    VtHost.listen(window, 'pointermove', VtHost.pointerMove);
+    VtHost.listen(window, 'pointerup', VtHost.pointerUp);
+    VtHost.listen(window, 'pointercancel', VtHost.pointerCancel);
+    VtHost.listen(screen, 'contextmenu', function(e) { e.preventDefault(); });
+    VtHost.listen(window, 'keydown', function(e) { VtHost.key(e, true); });
+    VtHost.listen(window, 'keyup', function(e) { VtHost.key(e, false); });
+    VtHost.listen(window, 'resize', VtHost.resized);
+    VtHost.listen(document, 'fullscreenchange', VtHost.resized);
+    if (typeof ResizeObserver !== 'undefined') {
+      var observer = new ResizeObserver(VtHost.resized);
+      observer.observe(screen);
+      VtHost.listeners.push([observer]);
+    }
+    return 1;
+  },
+
+  vt_host_size__deps: ['$VtHost'],
+  vt_host_size: function(w, h) {
+    var screen = Module['screen'], d = window.devicePixelRatio || 1;
+    HEAP32[w >> 2] = Math.floor(screen.clientWidth * d);
+    HEAP32[h >> 2] = Math.floor(screen.clientHeight * d);
+  },
+
+  vt_host_place__deps: ['$VtHost'],
+  vt_host_place: function(x, y, w, h) {
+    var d = window.devicePixelRatio || 1, s = Module['canvas'].style;
+    VtHost.place = [x, y];
+    s.left = x / d + 'px';
+    s.top = y / d + 'px';
+    s.width = w / d + 'px';
+    s.height = h / d + 'px';
+  },
+
+  vt_host_show__deps: ['$VtHost'],
+  vt_host_show: function(rgba) {
+    VtHost.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
+    VtHost.ctx.putImageData(VtHost.image, 0, 0);
+    if (Module['onShow']) Module['onShow']();
+  },
+
+  vt_host_wait__deps: ['$VtHost'],
+  vt_host_wait: function(ms) {
+    Asyncify.handleSleep(function(wakeUp) {
+      if (VtHost.events.length) return wakeUp();
+      VtHost.wake = function() {
+        clearTimeout(VtHost.timer);
+        VtHost.wake = null;
+        try {
+          wakeUp();
+        } catch (e) {
+          // The program ended while it ran: the page already knows.
+          if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
+        }
+      };
+      if (ms >= 0) VtHost.timer = setTimeout(VtHost.wake, ms);
+    });
+  },
+
+  vt_host_next__deps: ['$VtHost'],
+  vt_host_next: function(args, code, size) {
+    var e = VtHost.events.shift();
+    if (!e) return 0;
+    for (var i = 0; i < 4; ++i) HEAP32[(args >> 2) + i] = e[i + 1];
+    stringToUTF8(e[5] || '', code, size);
+    return e[0];
+  },
+
+  vt_host_time_of_day: function() {
+    var t = new Date();
+    return ((t.getHours() * 60 + t.getMinutes()) * 60 + t.getSeconds()) * 100 +
+           Math.floor(t.getMilliseconds() / 10);
+  },
+
+  vt_host_line: function(text, size) {
+    var line = UTF8ToString(text, size);
+    if (Module['onLine']) Module['onLine'](line);
+  },
+
+  vt_host_end__deps: ['$VtHost'],
+  vt_host_end: function(code) {
+    VtHost.listeners.forEach(function(l) {
+      if (l.length === 1) l[0].disconnect(); else l[0].removeEventListener(l[1], l[2], l[3]);
+    });
+    VtHost.listeners = [];
+    clearTimeout(VtHost.timer);
+    VtHost.wake = null;
+    if (Module['onEnd']) Module['onEnd'](code);
+  },
+});

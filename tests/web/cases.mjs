@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// cases.mjs - the page in a real browser, one case a run:
+//   node cases.mjs PAGE_DIR GOLDEN_DIR CASE
+//   title       the title on the canvas equals title.png, and so does a page
+//               screenshot at scale 1 and 2; a narrow page fits it at 4:3;
+//               full screen from its button, left with Alt+Enter
+//   aim         the markers follow the pointer to the pixel at scale 1, 2
+//               and at the fractional size of a narrow page
+//   game        a hit (beams, blast, next target), a miss (a crater), thirty
+//               misses to game over, a key back to the title, Esc to the
+//               end, and Play again to a fresh title
+//   touch       a touch fires at the spot touched
+//   screenshot  the Screenshot button's file equals the frame shown
+//   failure     a canvas without a 2D context: the game's own line and Play again
+//   hidden      another tab in front during a shot: it ends once the game's
+//               tab is back, and the next shot sounds
+//   nowasm      a browser without WebAssembly: the page's message
+//   sound       a shot in real time on the page's sound (tests/web/sound.sh
+//               records it); prints the in-page tap's input to first sample,
+//               and writes what the page played to the file VANTREL_PLAYED
+// The game's long waits (a shot takes 15 s) run on Chromium's virtual time,
+// which the page's clock follows, so that the cases take seconds.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import * as t from './lib.mjs';
+
+const [pageDir, goldenDir, name] = process.argv.slice(2);
+const golden = t.readPng(path.join(goldenDir, 'title.png'));
+
+// Virtual time: `advance` runs the page's timers as fast as it can take
+// them; a budget of `ms` then pauses it again; `pause` holds it.
+async function virtualTime(page, policy, ms) {
+  const cdp = page._vantrelCdp || (page._vantrelCdp = await page.createCDPSession());
+  const done = ms ? new Promise(r => cdp.once('Emulation.virtualTimeBudgetExpired', r)) : null;
+  await cdp.send('Emulation.setVirtualTimePolicy', ms ? {policy, budget: ms} : {policy});
+  if (done) await done;
+}
+
+// A press and release of the left button at the pointer, at one moment of
+// the game's time: held longer, the game would fire again once the shot is over.
+async function click(page, press = () => page.mouse.down(), release = () => page.mouse.up()) {
+  await virtualTime(page, 'pause');
+  await press();
+  await release();
+}
+
+async function titleCase(browser, url) {
+  for (const [k, width, height] of [[1, 800, 700], [2, 1400, 1100]]) {
+    const page = await t.open(browser, url, {width, height});
+    const f = await t.waitFrame(page, f => t.differing(f, golden) === 0, 5000);
+    if (!f) t.fail(`the canvas at scale ${k} is not the golden title`);
+    const r = await t.canvasRect(page);
+    t.expect(`picture at scale ${k}`, [r.w, r.h], [640 * k, 480 * k]);
+    const shot = await t.pageShot(page);
+    t.expect(`page screenshot at scale ${k}: pixels unlike the golden title`, t.differing(t.downscale(shot, k), golden), 0);
+    await page.close();
+  }
+  const page = await t.open(browser, url, {width: 500, height: 700});
+  await t.waitFrame(page, t.titleShown);
+  const r = await t.canvasRect(page);
+  t.expect('picture of a narrow page: 4:3 across its width', [r.w, r.h], [500, 375]);
+  t.expect('cursor over the picture', await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).cursor), 'none');
+  t.expect('scaling', await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).imageRendering), 'pixelated');
+  // Full screen from the button, back with Alt+Enter; the picture fitted anew each time.
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : '');
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: 5000}).catch(() => t.fail('no full screen'));
+  await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().top < 10 + (innerHeight - 375) / 2,
+                             {timeout: 5000}).catch(() => t.fail('the picture was not fitted to the full screen'));
+  t.expect('full screen from the button', await fullscreen(), 'screen');
+  // Firefox driven through WebDriver BiDi stays in full screen here.
+  if (t.browserName !== 'chromium') return;
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => document.fullscreenElement === null, {timeout: 5000}).catch(() => t.fail('Alt+Enter kept full screen'));
+  t.ok('Alt+Enter leaves full screen');
+}
+
+async function aimCase(browser, url) {
+  for (const [what, width, height] of [['scale 1', 800, 700], ['scale 2', 1400, 1100], ['a narrow page', 500, 700]]) {
+    const page = await t.open(browser, url, {width, height});
+    await t.waitFrame(page, t.titleShown);
+    await t.leaveTitle(page);
+    const r = await t.canvasRect(page);
+    // Page points in whole CSS pixels, across the aim's bounds.
+    for (const [fx, fy] of [[0.05, 0.1], [0.5, 0.5], [0.33, 0.77], [0.87, 0.83], [0.61, 0.27]]) {
+      const px = Math.round(r.x + fx * r.w), py = Math.round(r.y + fy * r.h);
+      const [sx, sy] = await t.surfaceAt(page, px, py);
+      await page.mouse.move(px, py);
+      const want = [sx + 19, sy + 20];
+      if (!(await t.waitFrame(page, f => JSON.stringify(t.tips(f)) === JSON.stringify(want), 3000)))
+        t.fail(`${what}: pointer at ${px} ${py} (surface ${sx} ${sy}): markers at ${t.tips(await t.frame(page))}`);
+    }
+    t.ok(`${what}: the markers follow the pointer to the pixel`);
+    await page.close();
+  }
+}
+
+async function gameCase(browser, url) {
+  const page = await t.open(browser, url);
+  await t.waitFrame(page, t.titleShown);
+  await t.leaveTitle(page);
+  const play = await t.frame(page);
+  const hit = t.target(play);
+  if (!hit) t.fail('no target in the aim\'s reach');
+  const [tx, ty] = hit;
+  const before = t.counters(play);
+  // The hit in real time: the beams close in over 15 s, then the blast.
+  await t.fire(page, tx - 19, ty - 19);
+  await t.mouseClick(page);
+  const beamed = f => t.count(f, 0, 0, 640, 480, 'FF5555') > t.count(play, 0, 0, 640, 480, 'FF5555');
+  if (!(await t.waitFrame(page, beamed, 5000))) t.fail('no beams during the hit');
+  t.ok('beams during the hit');
+  const blasted = f => {
+    let changed = 0;
+    for (let y = ty - 30; y <= ty + 30; ++y)
+      for (let x = tx - 30; x <= tx + 30; ++x) changed += t.pixel(f, x, y) !== t.pixel(play, x, y);
+    return changed > 500;
+  };
+  if (!(await t.waitFrame(page, blasted, 25000))) t.fail('no blast around the aim point');
+  t.ok('the blast around the aim point');
+  const next = await t.waitFrame(page, f => t.counters(f)[0] !== before[0] && t.counters(f)[1] !== before[1], 15000);
+  if (!next) t.fail('the counters did not change after the hit');
+  const field = t.fieldPixels(next);
+  t.expect('hit target cleared away', field.filter(([x, y]) => (x - tx) ** 2 + (y - ty) ** 2 < 400).length, 0);
+  t.expect('next target drawn', field.length > 20, true);
+  await virtualTime(page, 'advance');
+
+  // Misses, each leaving its crater, until no laser is left.
+  let misses = 0;
+  let f = next;
+  while (!t.gameOverShown(f)) {
+    if (++misses > 30) t.fail('more than thirty shots and no game over');
+    const [mx, my] = t.away(f);
+    const at = t.counters(f)[0];
+    await t.fire(page, mx - 19, my - 19);
+    await click(page);
+    await virtualTime(page, 'advance');
+    f = await t.waitFrame(page, f => t.gameOverShown(f) || (t.crater(f, mx, my) && t.counters(f)[0] !== at));
+    if (!f) t.fail(`miss ${misses}: no crater at ${mx} ${my}`);
+    if (misses === 1) t.ok('a miss leaves a crater at the aim point');
+  }
+  t.expect('misses to the game over, after the hit', misses, 29);
+  await page.keyboard.press('Space');
+  if (!(await t.waitFrame(page, t.titleShown))) t.fail('a key did not bring back the title');
+  t.ok('a key brings back the title');
+  await t.leaveTitle(page);
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#again', {visible: true, timeout: 5000}).catch(() => t.fail('Esc did not end the game'));
+  t.expect('lines at the end', await page.$eval('#lines', e => e.textContent), '');
+  t.ok('Esc ends the game');
+  await page.click('#again');
+  if (!(await t.waitFrame(page, f => t.differing(f, golden) === 0))) t.fail('Play again shows no title');
+  t.ok('Play again starts the game afresh');
+}
+
+async function touchCase(browser, url) {
+  const page = await t.open(browser, url, {touch: true});
+  await t.waitFrame(page, t.titleShown);
+  await page.keyboard.press('Space');
+  const play = await t.waitFrame(page, t.playShown);
+  if (!play) t.fail('a key did not leave the title');
+  const [mx, my] = t.away(play);
+  const [x, y] = await t.pointOf(page, mx - 19, my - 19);
+  await virtualTime(page, 'advance');
+  await click(page, () => page.touchscreen.touchStart(x, y), () => page.touchscreen.touchEnd());
+  await virtualTime(page, 'advance');
+  if (!(await t.waitFrame(page, f => t.crater(f, mx, my)))) t.fail(`no crater where the touch was (${mx} ${my})`);
+  t.ok('a touch fires at the spot touched');
+}
+
+async function screenshotCase(browser, url) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantrel-web-'));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: dir});
+  const page = await t.open(browser, url);
+  await t.waitFrame(page, t.titleShown);
+  await t.leaveTitle(page);
+  const shown = await t.frame(page);
+  await page.click('#shot');
+  let files = [];
+  for (let i = 0; i < 100 && !files.length; ++i) {
+    await t.sleep(50);
+    files = fs.readdirSync(dir).filter(n => n.endsWith('.png'));
+  }
+  t.expect('one file saved', files.length, 1);
+  if (!/^vantrel-\d{4}-\d\d-\d\d-\d{6}\.png$/.test(files[0])) t.fail('file name ' + files[0]);
+  const saved = t.readPng(path.join(dir, files[0]));
+  t.expect('saved picture size', [saved.width, saved.height], [640, 480]);
+  t.expect('saved picture: pixels unlike the frame shown', t.differing(saved, shown), 0);
+  fs.rmSync(dir, {recursive: true});
+}
+
+async function failureCase(browser, url) {
+  const page = await t.open(browser, url, {before: () => { HTMLCanvasElement.prototype.getContext = () => null; }});
+  await page.waitForSelector('#again', {visible: true, timeout: 5000}).catch(() => t.fail('no end shown'));
+  const line = await page.$eval('#lines', e => e.textContent);
+  if (!/^[A-Za-z/ &0-9]+: ./.test(line)) t.fail('the end shows no line of the game\'s: ' + JSON.stringify(line));
+  t.ok('the game\'s line: ' + line);
+}
+
+async function noWasmCase(browser, url) {
+  const page = await t.open(browser, url, {before: () => { delete window.WebAssembly; }});
+  const text = await page.$eval('#message', e => getComputedStyle(e).display === 'none' ? '' : e.textContent);
+  if (!/WebAssembly/.test(text)) t.fail('no message without WebAssembly');
+  t.ok('without WebAssembly: ' + text);
+}
+
+async function hiddenCase(browser, url) {
+  const page = await t.open(browser, url);
+  await t.waitFrame(page, t.titleShown);
+  await t.leaveTitle(page);
+  let [mx, my] = t.away(await t.frame(page));
+  await t.fire(page, mx - 19, my - 19);
+  await t.mouseClick(page);
+  // Another tab in front for a while during the shot, then back.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  t.expect('the game\'s tab hidden', await page.evaluate(() => document.visibilityState), 'hidden');
+  await t.sleep(4000);
+  await page.bringToFront();
+  await other.close();
+  if (!(await t.waitFrame(page, f => t.crater(f, mx, my), 20000))) t.fail('the shot did not end after the tab came back');
+  t.ok('the shot ends after the tab came back');
+  [mx, my] = t.away(await t.frame(page));
+  const heard = (await page.evaluate(() => window.vantrelStats.inputToSound)).length;
+  await t.fire(page, mx - 19, my - 19);
+  await t.mouseClick(page);
+  await t.sleep(1000);
+  t.expect('the next shot sounds', (await page.evaluate(() => window.vantrelStats.inputToSound)).length, heard + 1);
+}
+
+async function soundCase(browser, url) {
+  const page = await t.open(browser, url);
+  await t.waitFrame(page, t.titleShown);
+  await t.leaveTitle(page);
+  const [mx, my] = t.away(await t.frame(page));
+  await t.fire(page, mx - 19, my - 19);
+  await page.evaluate(() => { window.vantrelStats.record = []; });
+  await t.mouseClick(page);
+  // The shot's 15 s, its last release, and no look at the page meanwhile:
+  // reading the canvas takes the page's main thread, which plays the sound.
+  await t.sleep(16500);
+  if (!t.crater(await t.frame(page), mx, my)) t.fail('the shot did not end');
+  const played = await page.evaluate(() => window.vantrelStats.record);
+  if (process.env.VANTREL_PLAYED) fs.writeFileSync(process.env.VANTREL_PLAYED, Buffer.from(new Int16Array(played).buffer));
+  const tap = await page.evaluate(() => window.vantrelStats.inputToSound);
+  if (!tap.length) t.fail('the in-page tap heard nothing');
+  console.log(`figure: click to first output sample: ${tap[0].toFixed(1)} ms`);
+}
+
+const cases = {title: titleCase, aim: aimCase, game: gameCase, touch: touchCase, screenshot: screenshotCase,
+               failure: failureCase, nowasm: noWasmCase, hidden: hiddenCase, sound: soundCase};
+if (!cases[name]) t.fail('no case ' + name);
+if (t.browserName !== 'chromium' && ['game', 'touch', 'screenshot', 'hidden'].includes(name)) {
+  console.log(`SKIP: ${name} needs Chromium's virtual time or downloads`);
+  process.exit(77);
+}
+const server = await t.serve(pageDir);
+const browser = await t.launch({sound: name === 'sound'});
+try {
+  await cases[name](browser, server.url);
+} finally {
+  await browser.close();
+  server.close();
+}
