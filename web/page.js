@@ -7,6 +7,9 @@
 (function() {
   var $ = function(id) { return document.getElementById(id); };
   var screen = $('screen'), canvas = $('canvas');
+  // The game's own 640 x 480 picture, which the shown canvas is drawn from
+  // at its scale and which a screenshot saves.
+  var picture = window.vantrelPicture = document.createElement('canvas');
   // What the page saw, for anyone who looks: the times of the pictures shown,
   // the ways from an input to the first sound it made, and, once `record` is
   // made an array, the sound played from then on (16-bit stereo frames).
@@ -103,7 +106,7 @@
     var t = new Date();
     var name = 'vantrel-' + t.getFullYear() + '-' + two(t.getMonth() + 1) + '-' + two(t.getDate()) + '-' +
                two(t.getHours()) + two(t.getMinutes()) + two(t.getSeconds()) + '.png';
-    canvas.toBlob(function(blob) {
+    picture.toBlob(function(blob) {
       var a = document.createElement('a');
       a.href = URL.createObjectURL(blob);
       a.download = name;
@@ -143,6 +146,7 @@
     canvas.style.display = '';
     factory({
       canvas: canvas,
+      picture: picture,
       screen: screen,
       page: page,
       onShow: function() { stats.shows.push(performance.now()); },

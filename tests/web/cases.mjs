@@ -5,7 +5,8 @@
 //               screenshot at scale 1 and 2; a narrow page fits it at 4:3;
 //               full screen from its button, left with Alt+Enter
 //   aim         the markers follow the pointer to the pixel at scale 1, 2
-//               and at the fractional size of a narrow page
+//               and at the fractional sizes of a narrow page and of a page
+//               whose whole factor would leave it mostly empty (sharp)
 //   game        a hit (beams, blast, next target), a miss (a crater), thirty
 //               misses to game over, a key back to the title, Esc to the
 //               end, and Play again to a fresh title
@@ -52,6 +53,7 @@ async function titleCase(browser, url) {
     if (!f) t.fail(`the canvas at scale ${k} is not the golden title`);
     const r = await t.canvasRect(page);
     t.expect(`picture at scale ${k}`, [r.w, r.h], [640 * k, 480 * k]);
+    t.expect(`scaling at scale ${k}`, await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).imageRendering), 'pixelated');
     const shot = await t.pageShot(page);
     t.expect(`page screenshot at scale ${k}: pixels unlike the golden title`, t.differing(t.downscale(shot, k), golden), 0);
     await page.close();
@@ -61,7 +63,8 @@ async function titleCase(browser, url) {
   const r = await t.canvasRect(page);
   t.expect('picture of a narrow page: 4:3 across its width', [r.w, r.h], [500, 375]);
   t.expect('cursor over the picture', await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).cursor), 'none');
-  t.expect('scaling', await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).imageRendering), 'pixelated');
+  // No whole factor fits: the picture is scaled sharp, smoothed by the browser.
+  t.expect('scaling of a narrow page', await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).imageRendering), 'auto');
   // Full screen from the button, back with Alt+Enter; the picture fitted anew each time.
   const fullscreen = () => page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : '');
   await page.click('#fullscreen');
@@ -79,7 +82,7 @@ async function titleCase(browser, url) {
 }
 
 async function aimCase(browser, url) {
-  for (const [what, width, height] of [['scale 1', 800, 700], ['scale 2', 1400, 1100], ['a narrow page', 500, 700]]) {
+  for (const [what, width, height] of [['scale 1', 800, 700], ['scale 2', 1400, 1100], ['a narrow page', 500, 700], ['sharp scaling', 1100, 800]]) {
     const page = await t.open(browser, url, {width, height});
     await t.waitFrame(page, t.titleShown);
     await t.leaveTitle(page);

@@ -79,7 +79,7 @@ export async function open(browser, url, {width = 800, height = 700, touch = fal
 
 // The canvas's pixels: {width, height, rgba}.
 export async function frame(page) {
-  const url = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
+  const url = await page.evaluate(() => (window.vantrelPicture || document.getElementById('canvas')).toDataURL('image/png'));
   return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
 }
 
@@ -205,7 +205,9 @@ export async function pointOf(page, sx, sy) {
 export async function surfaceAt(page, px, py) {
   const r = await canvasRect(page);
   const clamp = (v, n) => Math.min(Math.max(v, 0), n - 1);
-  return [clamp(Math.floor((px - Math.round(r.x)) * W / r.w), W), clamp(Math.floor((py - Math.round(r.y)) * H / r.h), H)];
+  // The pixel under the point's centre, as the picture is drawn and pointed at.
+  const under = (p, size, n) => clamp(Math.floor((2 * p + 1) * n / (2 * size)), n);
+  return [under(px - Math.round(r.x), r.w, W), under(py - Math.round(r.y), r.h, H)];
 }
 
 // Leaves the title with the right button, as the title asks.

@@ -25,7 +25,7 @@ int vt_host_open(void);
 // The size of the page's screen area in device pixels.
 void vt_host_size(int* w, int* h);
 // Places the canvas over the picture's rectangle, in device pixels.
-void vt_host_place(int x, int y, int w, int h);
+void vt_host_place(int x, int y, int w, int h, int enlarge);
 // Shows 640 x 480 RGBA pixels on the canvas.
 void vt_host_show(const uint8_t* rgba);
 // Gives the page back to the browser for up to `ms` milliseconds (forever
@@ -112,8 +112,8 @@ void WebBackend::CloseScreen() {
 void WebBackend::Place() {
     int w = 0, h = 0;
     vt_host_size(&w, &h);
-    layout_ = Fit(w, h);
-    vt_host_place(layout_.x, layout_.y, layout_.w, layout_.h);
+    layout_ = Fit(w, h, Scaling::Auto);
+    vt_host_place(layout_.x, layout_.y, layout_.w, layout_.h, layout_.enlarge);
 }
 
 void WebBackend::Present(const Frame& frame) {

@@ -88,6 +88,12 @@ mergeInto(LibraryManager.library, {
       VtHost.push([3, down ? 1 : 0, e.ctrlKey ? 1 : 0, 0, 0, e.code]);
     },
     resized: function() { VtHost.push([4, 0, 0, 0, 0]); },
+    // The shown canvas drawn from the picture, in whole blocks.
+    draw: function() {
+      var ctx = VtHost.ctx, c = ctx.canvas;
+      ctx.imageSmoothingEnabled = false;
+      ctx.drawImage(VtHost.picture, 0, 0, c.width, c.height);
+    },
   },
 
   vt_host_open__deps: ['$VtHost'],
@@ -95,8 +101,16 @@ mergeInto(LibraryManager.library, {
     var canvas = Module['canvas'], screen = Module['screen'];
     var ctx = canvas && canvas.getContext('2d', {alpha: false});
     if (!ctx) return 0;
+    // The picture itself, 640 x 480, is kept on a canvas of its own (the
+    // page's `picture`, which its screenshots save); the shown canvas is
+    // drawn from it, enlarged by a whole factor for sharp scaling.
+    var picture = Module['picture'] || document.createElement('canvas');
+    picture.width = 640;
+    picture.height = 480;
+    VtHost.picture = picture;
+    VtHost.pictureCtx = picture.getContext('2d', {alpha: false});
     VtHost.ctx = ctx;
-    VtHost.image = ctx.createImageData(640, 480);
+    VtHost.image = VtHost.pictureCtx.createImageData(640, 480);
     VtHost.listen(screen, 'pointerdown', VtHost.pointerDown);
     VtHost.listen(window, 'pointermove', VtHost.pointerMove);
     VtHost.listen(window, 'pointerup', VtHost.pointerUp);
@@ -122,9 +136,19 @@ mergeInto(LibraryManager.library, {
   },
 
   vt_host_place__deps: ['$VtHost'],
-  vt_host_place: function(x, y, w, h) {
-    var d = window.devicePixelRatio || 1, s = Module['canvas'].style;
+  vt_host_place: function(x, y, w, h, enlarge) {
+    var canvas = Module['canvas'], d = window.devicePixelRatio || 1, s = canvas.style;
+    var k = Math.max(1, enlarge);
     VtHost.place = [x, y];
+    // Whole factors: the 640 x 480 canvas shown pixelated. Sharp scaling:
+    // the canvas holds the picture enlarged by `enlarge` in whole blocks and
+    // the browser scales that to the picture's size with its smoothing.
+    if (canvas.width !== 640 * k || canvas.height !== 480 * k) {
+      canvas.width = 640 * k;
+      canvas.height = 480 * k;
+      VtHost.draw();
+    }
+    s.imageRendering = enlarge ? 'auto' : 'pixelated';
     s.left = x / d + 'px';
     s.top = y / d + 'px';
     s.width = w / d + 'px';
@@ -134,7 +158,8 @@ mergeInto(LibraryManager.library, {
   vt_host_show__deps: ['$VtHost'],
   vt_host_show: function(rgba) {
     VtHost.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
-    VtHost.ctx.putImageData(VtHost.image, 0, 0);
+    VtHost.pictureCtx.putImageData(VtHost.image, 0, 0);
+    VtHost.draw();
     if (Module['onShow']) Module['onShow']();
   },
 
