@@ -2,9 +2,10 @@
 // web_output.cpp - the Web Audio output. A page has no threads to spare, so
 // the audio path is pulled on the page's main thread, between the game's
 // waits, into a ring that an AudioWorklet plays on the audio thread (or,
-// where there is no AudioWorklet, by a ScriptProcessorNode's callbacks). Opening resumes the page's
-// AudioContext, which closing suspends again, so that a page at rest costs the audio thread nothing. The
-// page's side is web_audio.js.
+// where there is no AudioWorklet, by a ScriptProcessorNode's callbacks).
+// Opening resumes the page's AudioContext, which closing suspends again, so
+// that a page at rest costs the audio thread nothing. The page's side is
+// web_audio.js.
 #include "platform/outputs/web/web_output.h"
 
 #include <emscripten.h>
