@@ -7,7 +7,8 @@ release's first steps, and no dropout inside a tone. Prints "figure:" lines;
 exits 1 on a fault.
 tones.py RAW SLACK_MS - the same with SLACK_MS more room for the onsets and
 lengths, for a path that moves the samples a little on their way (a
-browser's own output to the sound server).
+browser's own output to the sound server); the dropouts on that way are
+printed but not judged.
 tones.py --self-test - the dropout check against made-up recordings.
 """
 # The tones: onsets where the level rises from silence, and each one's
@@ -102,11 +103,12 @@ def check(raw, slack=0.0):
     ok = ok and (speaker or chip)
     if not ok:
         print("FAIL: tone timing")
-    if gaps:
-        print("FAIL: %d dropouts inside the tones" % len(gaps))
-    if ok and not gaps:
+    judged = gaps if slack == 0 else []
+    if judged:
+        print("FAIL: %d dropouts inside the tones" % len(judged))
+    if ok and not judged:
         print("ok: shot captured")
-    return ok and not gaps
+    return ok and not judged
 
 
 def self_test():

@@ -6,8 +6,10 @@
 # the shot's ten tones at their spacing and length (tests/e2e/tones.py), and
 # the page's own tap gives the click's way to the first output sample.
 # The page's own samples, tapped in the page, must keep the native timing
-# exactly; the recording is given SERVER_SLACK_MS more, as Chromium's own
-# output to the server moves the samples by a few ms on a busy machine.
+# exactly, with no dropout. The recording is given SERVER_SLACK_MS more, as
+# Chromium's own output to the server moves the samples by a few ms on a
+# busy machine; its dropouts, which come after the page's tap, are printed
+# but not judged.
 # Usage: sound.sh PAGE_DIR GOLDEN_DIR   (VANTREL_BROWSER as cases.mjs takes it)
 set -uo pipefail
 SERVER_SLACK_MS=10
