@@ -51,8 +51,9 @@ export function serve(dir) {
 
 export const browserName = process.env.VANTREL_BROWSER || 'chromium';
 
-// The browser; `sound` lets Chromium play to the PulseAudio server of the
-// environment, which puppeteer's default --mute-audio would keep it from.
+// The browser, with its own autoplay rule: the page's sound may start only
+// at a click or key. `sound` lets Chromium play to the PulseAudio server of
+// the environment, which puppeteer's default --mute-audio would keep it from.
 export async function launch({sound = false} = {}) {
   if (browserName === 'firefox') {
     return puppeteer.launch({browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
@@ -61,7 +62,7 @@ export async function launch({sound = false} = {}) {
   return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run'],
     ignoreDefaultArgs: sound ? ['--mute-audio'] : [],
   });
 }
