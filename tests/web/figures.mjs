@@ -102,6 +102,8 @@ const sweepServer = await t.serve(path.join(pageDir, '..', 'sweep'));
 const sweepBrowser = await t.launch({sound: true});
 try {
   const page = await t.open(sweepBrowser, sweepServer.url);
+  // A click lets the page's sound start, as the browser's autoplay rule asks.
+  await page.mouse.click(10, 10);
   await t.sleep(3000);
   await cpu(sweepBrowser, 'during the prize sweep, its tones sounding', 20);
   // Still sounding at the end: the page's own samples over a moment.
