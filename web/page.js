@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // page.js - the page around the game: loads vantrel.js and vantrel.wasm, runs
-// the game on the page's canvas, starts the sound at the first click or key,
+// the game on the page's canvas, loads the audio path the game's sound is
+// forwarded to (vantrel-audio.js and vantrel-audio.wasm) and starts the
+// sound at the first click or key,
 // the full-screen, screenshot and sound buttons, and the end of a game with
 // its lines and Play again, which runs a fresh instance of the compiled wasm.
 'use strict';
@@ -11,9 +13,11 @@
   // at its scale and which a screenshot saves.
   var picture = window.vantrelPicture = document.createElement('canvas');
   // What the page saw, for anyone who looks: the times of the pictures shown,
-  // the ways from an input to the first sound it made, and, once `record` is
-  // made an array, the sound played from then on (16-bit stereo frames).
-  var stats = window.vantrelStats = {shows: [], lastInput: 0, armed: false, inputToSound: [], record: null};
+  // the ways from an input to the first sound after it in the context's time
+  // (which stands still while the browser starts its sound device), and,
+  // once `record` is made an array, the sound played from then on (16-bit
+  // stereo frames).
+  var stats = window.vantrelStats = {shows: [], inputToSound: []};
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     canvas.style.display = 'none';
@@ -38,8 +42,7 @@
     audio.suspend();
   }
   function onInput(e) {
-    stats.lastInput = e.timeStamp;
-    stats.armed = true;
+    if (remote && audio) remote.arm(audio.currentTime);
     if (unlocked || !audio) return;
     // The browsers' autoplay rule: the first resume comes from a click or
     // key. Once it has, the output may resume the context whenever it plays.
@@ -49,49 +52,160 @@
   window.addEventListener('pointerdown', onInput, true);
   window.addEventListener('keydown', onInput, true);
 
-  // The ring the output plays through on the audio thread: blocks of
-  // stereo frames sent by the page, silence while none has come.
-  var RING = 'class VantrelRing extends AudioWorkletProcessor {' +
-    'constructor() { super(); this.q = []; this.at = 0; this.played = 0;' +
-    '  this.port.onmessage = (e) => this.q.push(e.data); }' +
-    'process(inputs, outputs) {' +
-    '  const l = outputs[0][0], r = outputs[0][1], n = l.length; let i = 0;' +
-    '  while (i < n && this.q.length) {' +
-    '    const c = this.q[0], k = Math.min(n - i, c.length / 2 - this.at);' +
-    '    for (let j = 0; j < k; ++j) { l[i + j] = c[2 * (this.at + j)]; r[i + j] = c[2 * (this.at + j) + 1]; }' +
-    '    i += k; this.at += k;' +
-    '    if (2 * this.at >= c.length) { this.q.shift(); this.at = 0; } }' +
-    '  this.played += n; this.port.postMessage(this.played); return true; } }' +
-    'registerProcessor("vantrel-ring", VantrelRing);';
-  var ringReady = false;
-  if (audio && audio.audioWorklet && window.AudioWorkletNode) {
-    var ringUrl = URL.createObjectURL(new Blob([RING], {type: 'text/javascript'}));
-    audio.audioWorklet.addModule(ringUrl).then(function() { ringReady = true; }, function() {});
+  // The audio path each run of the game forwards its sound to
+  // (vantrel-audio.js, vantrel-audio.wasm): on the audio thread in an
+  // AudioWorklet, or, where there is none (a page from a host that is not a
+  // secure context), on this thread under a ScriptProcessorNode. It loads
+  // beside the game; a first sound that comes sooner waits for it.
+  var audioLoad = null;
+  if (audio) {
+    var audioWasm = fetch('vantrel-audio.wasm')
+      .then(function(r) { if (!r.ok) throw new Error(r.statusText); return r.arrayBuffer(); })
+      .then(function(b) { return WebAssembly.compile(b); });
+    var worklet = audio.audioWorklet && window.AudioWorkletNode
+      ? audio.audioWorklet.addModule('vantrel-audio.js').then(function() { return true; }, function() { return false; })
+      : Promise.resolve(false);
+    audioLoad = Promise.all([audioWasm, worklet]).then(function(got) {
+      if (got[1]) return {module: got[0], worklet: true};
+      return new Promise(function(resolve, reject) {
+        var s = document.createElement('script');
+        s.src = 'vantrel-audio.js';
+        s.onload = function() { resolve({module: got[0], worklet: false}); };
+        s.onerror = function() { reject(new Error('vantrel-audio.js did not load')); };
+        document.body.appendChild(s);
+      });
+    });
+    audioLoad.catch(function() {});
   }
-  page.audioRingReady = function() { return ringReady; };
-  page.audioRing = function() {
-    return new AudioWorkletNode(audio, 'vantrel-ring', {numberOfInputs: 0, outputChannelCount: [2]});
-  };
-
-  // The first sound after an input: from the input to its first sample in
-  // the context's time line, as far as its block was made after the input
-  // and plays after it was made.
-  function audioTap(aheadMs, samples, stride, rate) {
-    if (stats.record) {
-      for (var k = 0; k < samples.length; ++k) {
-        var v = Math.round(samples[k] * 32768);
-        stats.record.push(v);
-        if (stride === 1) stats.record.push(v);
+  // The page's clock (performance.now()) against Date.now(), the only clock
+  // of the audio thread, taken so that the audio thread's reading is never
+  // ahead: the time origin while the two clocks agree, else a sample less
+  // the millisecond that Date.now() may have dropped.
+  function clockOffset() {
+    var origin = -performance.timeOrigin, sample = performance.now() - Date.now();
+    return Math.abs(sample - origin) <= 1 ? origin : sample - 1;
+  }
+  var START = 4;  // audio::Call's op for Start
+  // Without AudioWorklet the callbacks come on this thread, when it is free,
+  // and the browser may make two at once: the first after a Start may have
+  // come late, and the renders of the run are made as much later.
+  var SCRIPT_SLACK_MS = 12;
+  var remote = null;  // the running game's
+  // The audio path of one run of the game; events.status(rest, lead) tells
+  // the game how it stands.
+  function Remote(events) {
+    var self = this, held = [], node = null, path = null, port = null;
+    // Without AudioWorklet: the page's clock against the context's time, and
+    // the context's time of the next render and the page's of the last.
+    var base = null, next = 0, renderedAt = 0;
+    var rest = null, lead = -1, armed = null;
+    this.ready = false;
+    this.block = 256;
+    this.early = false;
+    function heard(ms) { stats.inputToSound.push(ms); }
+    function keep(frames) {
+      if (stats.record) for (var k = 0; k < frames.length; ++k) stats.record.push(frames[k]);
+    }
+    // After a render on this thread of frames that play from context time `at`.
+    function rendered(frames, at) {
+      var r = path.rest(), l = path.lead();
+      if (r !== rest || l !== lead) events.status(rest = r, lead = l);
+      if (armed !== null) {
+        for (var i = 0; i < frames.length / 2; ++i) {
+          if (frames[2 * i] === 0) continue;
+          heard((at + i / audio.sampleRate - armed) * 1000);
+          armed = null;
+          break;
+        }
       }
+      keep(frames);
     }
-    if (!stats.armed) return;
-    for (var i = 0; i * stride < samples.length; ++i) {
-      if (samples[i * stride] === 0) continue;
-      stats.inputToSound.push(performance.now() - stats.lastInput + aheadMs + i / rate * 1000);
-      stats.armed = false;
-      return;
+    function send(c) {
+      if (!port) {
+        path.call(c, base !== null && performance.now() - renderedAt < 50 ? base + next * 1000 : null);
+        if (c[0] === START) base = null;
+        return;
+      }
+      var m = {calls: [c]};
+      if (c[0] === START) m.offset = clockOffset();
+      port.postMessage(m);
     }
+    this.call = function(c) {
+      if (self.ready) send(c); else held.push(c);
+    };
+    this.arm = function(at) {
+      if (port) port.postMessage({armed: at}); else armed = at;
+    };
+    this.record = function(on) { if (port) port.postMessage({record: on}); };
+    this.end = function() {
+      if (port) port.postMessage({end: true});
+      if (node) node.disconnect();
+      if (remote === self) remote = null;
+    };
+    if (!audioLoad) return;
+    audioLoad.then(function(got) {
+      if (remote !== self) return;
+      var rate = audio.sampleRate;
+      if (got.worklet) {
+        // A render at the start of each of the browser's device callbacks:
+        // its period, which it gives as the context's base latency.
+        self.block = Math.min(2048, Math.max(128, Math.round((audio.baseLatency || 0) * rate / 128) * 128));
+        node = new AudioWorkletNode(audio, 'vantrel-audio',
+          {numberOfInputs: 0, outputChannelCount: [2], processorOptions: {module: got.module, block: self.block}});
+        port = node.port;
+        self.early = true;
+        port.onmessage = function(e) {
+          var m = e.data;
+          if (m.rest !== undefined) events.status(m.rest, m.lead);
+          if (m.sound !== undefined) heard(m.sound);
+          if (m.frames) keep(m.frames);
+        };
+        if (stats.record) port.postMessage({record: true});
+      } else {
+        path = new VantrelAudioPath(got.module, rate);
+        node = audio.createScriptProcessor(self.block, 0, 2);
+        var first = null, done = 0;
+        node.onaudioprocess = function(e) {
+          // The buffers play one after another from the first one's
+          // playback time: counted here, since some browsers give two
+          // callbacks in a row the same playbackTime.
+          if (first === null) first = e.playbackTime;
+          var at = first + done / rate;
+          done += self.block;
+          // The callback's time on the page's clock, as the context's own
+          // clock paces it from the first callback after each Start: the
+          // page's main thread makes the callbacks when it can, early or
+          // late.
+          renderedAt = performance.now();
+          if (base === null) base = renderedAt - at * 1000 - SCRIPT_SLACK_MS - path.margin();
+          var now = base + at * 1000;
+          next = at + self.block / rate;
+          var frames = path.render(self.block, now);
+          var l = e.outputBuffer.getChannelData(0), r = e.outputBuffer.getChannelData(1);
+          for (var i = 0; i < self.block; ++i) {
+            l[i] = frames[2 * i] / 32768;
+            r[i] = frames[2 * i + 1] / 32768;
+          }
+          rendered(frames, at);
+        };
+      }
+      node.connect(out);
+      self.ready = true;
+      for (var i = 0; i < held.length; ++i) send(held[i]);
+      held = null;
+    });
   }
+  page.audioRemote = function(events) {
+    if (remote) remote.end();
+    return (remote = new Remote(events));
+  };
+  // Once `record` is made an array, what the audio path renders from then
+  // on is added to it.
+  var recording = null;
+  Object.defineProperty(stats, 'record', {
+    get: function() { return recording; },
+    set: function(v) { recording = v; if (remote) remote.record(!!v); },
+  });
 
   // --- The buttons ---------------------------------------------------------
   function fullscreen() {
@@ -135,8 +249,10 @@
   // --- The game --------------------------------------------------------------
   var compiled = null, factory = null, lines = '';
   page.audio = function() { return audio; };
+  // True once the page has had its first click or key: from then on the
+  // context's resume is let through.
+  page.audioUnlocked = function() { return unlocked; };
   page.audioOut = function() { return out; };
-  page.audioTap = audioTap;
   page.fullscreen = fullscreen;
   page.screenshot = screenshot;
   function start() {
@@ -152,6 +268,7 @@
       onShow: function() { stats.shows.push(performance.now()); },
       onLine: function(text) { lines += text; },
       onEnd: function() {
+        if (remote) remote.end();
         canvas.style.display = 'none';
         $('lines').textContent = lines.replace(/\n$/, '');
         $('end').style.display = 'flex';

@@ -5,10 +5,6 @@ for one shot's ten tones: their onsets 1500 ms apart within 5 ms, each
 tone's length, exactly 250 ms on the speaker or the chip's key-off with its
 release's first steps, and no dropout inside a tone. Prints "figure:" lines;
 exits 1 on a fault.
-tones.py RAW SLACK_MS - the same with SLACK_MS more room for the onsets and
-lengths, for a path that moves the samples a little on their way (a
-browser's own output to the sound server); the dropouts on that way are
-printed but not judged.
 tones.py --self-test - the dropout check against made-up recordings.
 """
 # The tones: onsets where the level rises from silence, and each one's
@@ -50,7 +46,7 @@ def dropouts(raw, spans):
     return found
 
 
-def check(raw, slack=0.0):
+def check(raw):
     """Prints the figures and verdict of recording `raw`; true when it holds a shot."""
     data = array.array("h")
     data.frombytes(raw[: len(raw) // 4 * 4])
@@ -96,19 +92,18 @@ def check(raw, slack=0.0):
     print("figure: tone length to the 1 dB fall ms:", " ".join("%.2f" % l for l in lengths[:10]))
     worst_gap = max(abs(g - 1500) for g in gaps_ms)
     print("figure: worst onset error %.2f ms" % worst_gap)
-    ok = worst_gap <= 5.0 + slack
+    ok = worst_gap <= 5.0
     shortest, longest = min(lengths[:10]), max(lengths[:10])
-    speaker = all(abs(l - 250) <= 1.0 + slack for l in lengths[:10])
-    chip = 249.0 - slack <= shortest and longest <= 262.0 + slack
+    speaker = all(abs(l - 250) <= 1.0 for l in lengths[:10])
+    chip = 249.0 <= shortest and longest <= 262.0
     ok = ok and (speaker or chip)
     if not ok:
         print("FAIL: tone timing")
-    judged = gaps if slack == 0 else []
-    if judged:
-        print("FAIL: %d dropouts inside the tones" % len(judged))
-    if ok and not judged:
+    if gaps:
+        print("FAIL: %d dropouts inside the tones" % len(gaps))
+    if ok and not gaps:
         print("ok: shot captured")
-    return ok and not judged
+    return ok and not gaps
 
 
 def self_test():
@@ -152,4 +147,4 @@ if __name__ == "__main__":
     if sys.argv[1] == "--self-test":
         sys.exit(0 if self_test() else 1)
     with open(sys.argv[1], "rb") as f:
-        sys.exit(0 if check(f.read(), float(sys.argv[2]) if len(sys.argv) > 2 else 0.0) else 1)
+        sys.exit(0 if check(f.read()) else 1)

@@ -80,5 +80,5 @@ wineserver -k
 echo "ok: the zip"
 
 e2e_expect "the web zip's files" "$(unzip -Z1 "$web_zip" | sort)" \
-  "$(printf '%s\n' LICENSE.txt copyright.txt index.html page.js vantrel.js vantrel.wasm | sort)"
+  "$(printf '%s\n' LICENSE.txt copyright.txt index.html page.js vantrel.js vantrel.wasm vantrel-audio.js vantrel-audio.wasm | sort)"
 echo "ok: the web zip"

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // audio_test.cpp - the audio path rendered offline at virtual time: a shot on
 // the chip and on the speaker, the restart of a note, the lock to the device
-// clock, the converter's purity and the speaker's alias floor.
+// clock, the converter's purity, the speaker's alias floor, and the calls
+// forwarded to an audio path elsewhere.
 #include "platform/audio/audio.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,9 +47,8 @@ std::vector<double> RenderFor(uint64_t until) {
     return sig::Left(frames);
 }
 
-// Fires one shot that misses, on a machine powered on with `sound`; returns
-// the game time it took.
-uint64_t FireMiss(SoundOutput sound) {
+// Powers the machine on with `sound` and aims a shot that misses.
+void AimAMiss(SoundOutput sound) {
     PowerOn(sound);
     int16_t driver = Detect, mode = 0;
     InitGraph(driver, mode, "");
@@ -56,6 +57,12 @@ uint64_t FireMiss(SoundOutput sound) {
     TargetKind = 1;
     TargetX = 100;
     TargetY = 100;
+}
+
+// Fires one shot that misses, on a machine powered on with `sound`; returns
+// the game time it took.
+uint64_t FireMiss(SoundOutput sound) {
+    AimAMiss(sound);
     uint64_t t0 = plat::test::Now();
     plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
     FireLaser();
@@ -348,6 +355,48 @@ TEST(AudioLive, ToneTimingHoldsWhateverTheBufferSize) {
         // Played when its callback ran (the device's own buffer comes on top): the lead behind the game.
         EXPECT_NEAR(callback_start[on1] - 1000.0 * kMs, static_cast<double>(lead), 3000) << frames;
         EXPECT_LE(lead, frames * 1e6 / kRate + 9000) << frames;
+    }
+}
+
+// Forwarded, every call of the devices and of the output's life goes out in
+// order, and an audio path that makes them sounds the shot sample for sample
+// as this one does; meanwhile this side keeps the devices' state and tells
+// the chip's rest and the lead that the other side reported.
+TEST(AudioForward, AnotherPathMakingTheCallsSoundsTheSameShot) {
+    using Op = plat::audio::Call::Op;
+    static std::vector<plat::audio::Call> calls;
+    for (bool chip : {true, false}) {
+        const std::vector<double> here = RenderShot(chip);
+
+        calls.clear();
+        plat::audio::Forward([](const plat::audio::Call& c) { calls.push_back(c); });
+        AimAMiss(chip ? SoundOutput::Fm : SoundOutput::Speaker);
+        const size_t before_shot = calls.size();
+        const uint64_t t0 = plat::test::Now();
+        FireLaser();
+        EXPECT_FALSE(plat::audio::Sounding()) << chip;
+        EXPECT_GT(plat::audio::LastChange(), t0) << chip;
+        plat::audio::Reported(false, 1234);
+        EXPECT_FALSE(plat::audio::ChipAtRest());
+        EXPECT_EQ(plat::audio::LeadUs(), 1234u);
+        plat::audio::Reported(true, 0);
+        plat::audio::Forward(nullptr);
+        auto count = [](Op op) {
+            return std::count_if(calls.begin(), calls.end(),
+                                 [op](const plat::audio::Call& c) { return c.op == op; });
+        };
+        EXPECT_GE(count(Op::Reset), 1) << chip;
+        EXPECT_GE(count(Op::Hold), 1) << chip;
+        EXPECT_GT(count(chip ? Op::Fm : Op::Speaker), 10) << chip;
+
+        for (size_t i = 0; i < before_shot; ++i) plat::audio::Apply(calls[i]);
+        plat::audio::StartOffline(static_cast<uint32_t>(kRate), t0);
+        for (size_t i = before_shot; i < calls.size(); ++i) plat::audio::Apply(calls[i]);
+        const std::vector<double> there = RenderFor(15500 * kMs);
+        ASSERT_EQ(there.size(), here.size()) << chip;
+        size_t differ = 0;
+        for (size_t i = 0; i < here.size(); ++i) differ += here[i] != there[i];
+        EXPECT_EQ(differ, 0u) << "of " << here.size() << " samples, chip " << chip;
     }
 }
 

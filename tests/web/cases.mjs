@@ -19,6 +19,7 @@
 //   sound       a shot in real time on the page's sound (tests/web/sound.sh
 //               records it); prints the in-page tap's input to first sample,
 //               and writes what the page played to the file VANTREL_PLAYED
+//   sound-script  the same on a page without AudioWorklet
 // The game's long waits (a shot takes 15 s) run on Chromium's virtual time,
 // which the page's clock follows, so that the cases take seconds.
 import fs from 'node:fs';
@@ -235,10 +236,16 @@ async function hiddenCase(browser, url) {
   t.expect('the next shot sounds', (await page.evaluate(() => window.vantrelStats.inputToSound)).length, heard + 1);
 }
 
-async function soundCase(browser, url) {
-  const page = await t.open(browser, url);
+// `script`: the page as a host that is not a secure context serves it, with
+// no AudioWorklet, whose audio path renders under a ScriptProcessorNode.
+async function soundCase(browser, url, {script = false} = {}) {
+  const page = await t.open(browser, url, {before: script ? () => { delete window.AudioWorkletNode; } : null});
   await t.waitFrame(page, t.titleShown);
   await t.leaveTitle(page);
+  // A while to aim, as a player takes: the click that left the title let
+  // the page's sound start, and the browser's first start of its device
+  // (which can hold the context's time for most of a second) is over.
+  await t.sleep(1500);
   const [mx, my] = t.away(await t.frame(page));
   await t.fire(page, mx - 19, my - 19);
   await page.evaluate(() => { window.vantrelStats.record = []; });
@@ -255,14 +262,15 @@ async function soundCase(browser, url) {
 }
 
 const cases = {title: titleCase, aim: aimCase, game: gameCase, touch: touchCase, screenshot: screenshotCase,
-               failure: failureCase, nowasm: noWasmCase, hidden: hiddenCase, sound: soundCase};
+               failure: failureCase, nowasm: noWasmCase, hidden: hiddenCase, sound: soundCase,
+               'sound-script': (browser, url) => soundCase(browser, url, {script: true})};
 if (!cases[name]) t.fail('no case ' + name);
 if (t.browserName !== 'chromium' && ['game', 'touch', 'screenshot', 'hidden'].includes(name)) {
   console.log(`SKIP: ${name} needs Chromium's virtual time or downloads`);
   process.exit(77);
 }
 const server = await t.serve(pageDir);
-const browser = await t.launch({sound: name === 'sound'});
+const browser = await t.launch({sound: name.startsWith('sound')});
 try {
   await cases[name](browser, server.url);
 } finally {

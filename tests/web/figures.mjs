@@ -48,7 +48,7 @@ async function cpu(browser, what, seconds = REST_S) {
 }
 const restCpu = (browser, what) => cpu(browser, 'at rest, ' + what);
 
-const files = ['index.html', 'page.js', 'vantrel.js', 'vantrel.wasm'];
+const files = ['index.html', 'page.js', 'vantrel.js', 'vantrel.wasm', 'vantrel-audio.js', 'vantrel-audio.wasm'];
 const bytes = files.map(f => fs.statSync(path.join(pageDir, f)).size);
 console.log(`figure: page files uncompressed: ${(bytes.reduce((a, b) => a + b) / 1024).toFixed(1)} KB (` +
             files.map((f, i) => `${f} ${(bytes[i] / 1024).toFixed(1)} KB`).join(', ') + ')');

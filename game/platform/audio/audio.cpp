@@ -91,6 +91,7 @@ struct Stream {
     uint32_t rate;
     bool live = false;
     bool starting = false;        // the device has not yet called at its pace
+    bool steady = false;          // its callbacks' times come from its own frames
     uint64_t last_callback = 0;   // host time of the callback before, while starting
     uint64_t period_us = 0;       // a callback's length
     uint64_t first_sound = 0;     // stamp of the sound the output was opened for
@@ -126,6 +127,14 @@ bool ChipSilent(int16_t out) { return out <= 0 && out >= kChipSilentFloor; }
 
 Queue g_queue;
 Shadow g_shadow;
+// Where the calls go instead, while they are forwarded.
+void (*g_forward)(const Call&) = nullptr;
+
+Call CallOf(Call::Op op) {
+    Call c;
+    c.op = op;
+    return c;
+}
 std::unique_ptr<Stream> g_stream;
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_stamped{false};
@@ -178,11 +187,17 @@ void SendSnapshot(uint64_t t) {
     g_queue.Push({t, Kind::Speaker, 0, 0, g_shadow.spk});
 }
 
-void Send(const Event& e) {
-    g_last_change = std::max(g_last_change, e.t);
+// The producer's own account of a change at `t`, kept whether the change is
+// queued here or forwarded.
+void Note(uint64_t t) {
+    g_last_change = std::max(g_last_change, t);
     bool sounding = Sounding();
-    if (sounding && !g_was_sounding) g_sound_from = e.t;
+    if (sounding && !g_was_sounding) g_sound_from = t;
     g_was_sounding = sounding;
+}
+
+void Send(const Event& e) {
+    Note(e.t);
     if (!g_running.load(std::memory_order_acquire)) return;
     if (g_shadow.lost) {
         // The shadow already holds this change; it goes with the whole state.
@@ -304,8 +319,8 @@ double OutputTimeUs(const Stream& s) {
 // the first one that comes at the device's pace, sets the run's delay.
 bool Starting(Stream& s, uint64_t now) {
     if (!s.starting) return false;
-    bool paced = s.last_callback != 0 &&
-                 static_cast<double>(now - s.last_callback) >= kSteadyPart * static_cast<double>(s.period_us);
+    bool paced = s.steady || (s.last_callback != 0 && static_cast<double>(now - s.last_callback) >=
+                                                          kSteadyPart * static_cast<double>(s.period_us));
     s.last_callback = now;
     if (!paced) return true;
     s.starting = false;
@@ -381,12 +396,29 @@ bool ChipKeyed(const Shadow& sh) {
 
 void SpeakerChanged(uint64_t t, const SpeakerState& s) {
     g_shadow.spk = s;
+    if (g_forward) {
+        Note(t);
+        Call c = CallOf(Call::Op::Speaker);
+        c.t = t;
+        c.spk = s;
+        g_forward(c);
+        return;
+    }
     Send({t, Kind::Speaker, 0, 0, s});
 }
 
 void FmRegisterWritten(uint64_t t, uint8_t reg, uint8_t value) {
     // A flag reset (bit 7 of register 4) stores nothing; timers never reach the core anyway.
     g_shadow.fm[reg] = value;
+    if (g_forward) {
+        Note(t);
+        Call c = CallOf(Call::Op::Fm);
+        c.t = t;
+        c.reg = reg;
+        c.value = value;
+        g_forward(c);
+        return;
+    }
     Send({t, Kind::Fm, reg, value, {}});
 }
 
@@ -396,10 +428,18 @@ void Reset() {
     g_shadow.lost = lost;
     g_last_change = 0;
     g_was_sounding = false;
+    if (g_forward) {
+        g_forward(CallOf(Call::Op::Reset));
+        return;
+    }
     Send({0, Kind::Reset, 0, 0, {}});
 }
 
 void Hold() {
+    if (g_forward) {
+        g_forward(CallOf(Call::Op::Hold));
+        return;
+    }
     Stop();
     g_running.store(true, std::memory_order_release);
 }
@@ -409,7 +449,15 @@ void Prepare(uint32_t rate) {
     Resampler rs(rate);
 }
 
-void Start(uint32_t rate, uint32_t frames) {
+void Start(uint32_t rate, uint32_t frames, bool steady) {
+    if (g_forward) {
+        Call c = CallOf(Call::Op::Start);
+        c.rate = rate;
+        c.frames = frames;
+        c.steady = steady;
+        g_forward(c);
+        return;
+    }
     AssertNotRendering();
     if (g_running.load(std::memory_order_relaxed) && !g_shadow.lost) {
         // The stream made at the first Start begins at power-on: the queue
@@ -421,6 +469,7 @@ void Start(uint32_t rate, uint32_t frames) {
     }
     Stream& s = *g_stream;
     s.starting = true;
+    s.steady = steady;
     s.last_callback = 0;
     s.period_us = uint64_t{frames} * 1000000u / rate;
     // Only a sound that waits for this output may delay it.
@@ -436,6 +485,10 @@ void StartOffline(uint32_t rate, uint64_t t0) {
 }
 
 void Stop() {
+    if (g_forward) {
+        g_forward(CallOf(Call::Op::Stop));
+        return;
+    }
     AssertNotRendering();
     g_running.store(false, std::memory_order_release);
     g_stream.reset();
@@ -444,6 +497,10 @@ void Stop() {
 }
 
 void Lose() {
+    if (g_forward) {
+        g_forward(CallOf(Call::Op::Lose));
+        return;
+    }
     AssertNotRendering();
     g_queue.Clear();
     g_shadow.lost = true;
@@ -482,6 +539,25 @@ void Pull(int16_t* out, size_t frames, uint64_t now) {
 }
 
 bool ChipAtRest() { return g_chip_rest.load(std::memory_order_acquire); }
+
+void Forward(void (*send)(const Call& call)) { g_forward = send; }
+
+void Apply(const Call& c) {
+    switch (c.op) {
+    case Call::Op::Speaker: SpeakerChanged(c.t, c.spk); break;
+    case Call::Op::Fm: FmRegisterWritten(c.t, c.reg, c.value); break;
+    case Call::Op::Reset: Reset(); break;
+    case Call::Op::Hold: Hold(); break;
+    case Call::Op::Start: Start(c.rate, c.frames, c.steady); break;
+    case Call::Op::Stop: Stop(); break;
+    case Call::Op::Lose: Lose(); break;
+    }
+}
+
+void Reported(bool chip_at_rest, uint64_t lead_us) {
+    g_chip_rest.store(chip_at_rest, std::memory_order_release);
+    g_lead_us = lead_us;
+}
 
 void Render(int16_t* out, size_t frames) {
     [[maybe_unused]] Rendering rendering;

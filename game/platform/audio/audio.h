@@ -34,11 +34,13 @@ void Hold();
 // that the first Start does not wait for them.
 void Prepare(uint32_t rate);
 // Readies output at `rate` hz in callbacks of `frames` frames, before the
-// device starts calling Pull. A held stream, or one whose device was closed,
+// device starts calling Pull; `steady` where the callbacks' times are made
+// from the device's own frames, so that its first callback already comes at
+// its pace. A held stream, or one whose device was closed,
 // goes on with its state and the changes queued meanwhile, its time locked
 // afresh to the device's first callback; after Lose, or without a stream, it
 // starts from the devices' state.
-void Start(uint32_t rate, uint32_t frames);
+void Start(uint32_t rate, uint32_t frames, bool steady = false);
 // Ends output and the stream; call once the device no longer calls Pull.
 // Changes are only kept in the devices' state until the next Start.
 void Stop();
@@ -76,5 +78,30 @@ uint64_t LastChange();
 // True while the chip's synthesis rests: every channel keyed off and every
 // release over, so that a screen at rest costs no synthesis.
 bool ChipAtRest();
+
+// --- An audio path elsewhere (the page's audio thread) ----------------------
+
+// One call of the game's thread above (the devices' changes and the output's
+// life), as it is handed to an audio path in another place.
+struct Call {
+    enum class Op : uint8_t { Speaker, Fm, Reset, Hold, Start, Stop, Lose };
+    Op op = Op::Reset;
+    uint64_t t = 0;  // SpeakerChanged, FmRegisterWritten
+    uint8_t reg = 0;
+    uint8_t value = 0;
+    SpeakerState spk;
+    uint32_t rate = 0;  // Start
+    uint32_t frames = 0;
+    bool steady = false;
+};
+// From now on every such call is handed to `send`, on the game's thread, and
+// made there instead: this path keeps only the devices' state that Sounding
+// and LastChange tell of, and the chip's rest and the lead as Reported last
+// gave them. Set before power-on; null makes the calls here again.
+void Forward(void (*send)(const Call& call));
+// Makes `call` on this audio path: the other side of Forward.
+void Apply(const Call& call);
+// While forwarded: the chip's rest and the lead of the audio path elsewhere.
+void Reported(bool chip_at_rest, uint64_t lead_us);
 
 }  // namespace plat::audio

@@ -7,6 +7,9 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace plat::audio {
 
@@ -18,6 +21,7 @@ namespace plat::audio {
 template <class T, size_t Size>
 class EventQueue {
     static_assert(Size >= 2 && (Size & (Size - 1)) == 0, "the ring's size is a power of two");
+    static_assert(std::is_trivially_copyable_v<T>, "elements are copied into the ring as bytes");
 
 public:
     static constexpr size_t kCapacity = Size - 1;
@@ -27,7 +31,7 @@ public:
         size_t h = head_.load(std::memory_order_relaxed);
         size_t next = (h + 1) & (Size - 1);
         if (next == tail_.load(std::memory_order_acquire)) return false;
-        buf_[h] = e;
+        std::memcpy(buf_[h].bytes, &e, sizeof(T));
         head_.store(next, std::memory_order_release);
         return true;
     }
@@ -41,7 +45,7 @@ public:
     const T* Front() const {
         size_t t = tail_.load(std::memory_order_relaxed);
         if (t == head_.load(std::memory_order_acquire)) return nullptr;
-        return &buf_[t];
+        return std::launder(reinterpret_cast<const T*>(buf_[t].bytes));
     }
     // Drops the element Front gave.
     void Pop() {
@@ -52,7 +56,13 @@ public:
     void Clear() { tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release); }
 
 private:
-    std::array<T, Size> buf_{};
+    // A slot is raw bytes until an element is copied in: a ring of elements
+    // whose default values are not zero then costs the program no
+    // initialised data (in the page's wasm, 70 KB for the audio path's queue).
+    struct Slot {
+        alignas(T) unsigned char bytes[sizeof(T)];
+    };
+    std::array<Slot, Size> buf_;
     std::atomic<size_t> head_{0};
     std::atomic<size_t> tail_{0};
 };

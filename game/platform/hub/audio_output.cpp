@@ -88,7 +88,7 @@ void Opening(uint64_t now) {
     switch (out.Poll()) {
     case Output::Phase::Ready: {
         Output::Format f = out.Granted();
-        audio::Start(f.rate, f.frames);
+        audio::Start(f.rate, f.frames, f.steady);
         out.Run();
         g_life.running = true;
         g_life.opening = false;

@@ -27,6 +27,9 @@ public:
     struct Format {
         uint32_t rate = 0;
         uint32_t frames = 0;
+        // The callbacks' times come from the device's own frames, one period
+        // apart from the first: the first callback already counts as paced.
+        bool steady = false;
     };
 
     // The rate every output asks for; the audio path converts to any other

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// web_output.h - the page's Web Audio output: the audio path pulled on the
-// page's main thread into a ring an AudioWorklet plays, on the AudioContext
-// the page starts at its first click or key.
+// web_output.h - the page's Web Audio output: the devices' calls forwarded
+// to the page's audio path on its audio thread, on the AudioContext the page
+// starts at its first click or key.
 #pragma once
 
 #include "platform/outputs/output.h"
