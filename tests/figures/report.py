@@ -319,6 +319,22 @@ for server, what in (("pulse", "PulseAudio"), ("pipewire", "PipeWire")):
     places = [l.strip()[len("dropout: "):] for l in t.splitlines() if l.strip().startswith("dropout:")]
     if places:
         where += ["", "%s, each dropout: %s" % (what, "; ".join(places[:20]) + ("; ..." if len(places) > 20 else ""))]
+t = text("web_load_soak.txt")
+page_soak = re.findall(r"figure: dropouts (\d+) in (\d+) shots, as the (.*?) \((\d+) not heard as ten tones; "
+                       r"worst onset error ([\d.]+) ms\)", t)
+if page_soak:
+    soaked = True
+    soak_lines += ["", "`tests/web/load_soak.sh`: the same on the page in headless Chromium, playing to a private "
+                   "PulseAudio, each shot checked as the page's audio path rendered it and as the server got it.", "",
+                   "| The page's shots | dropouts | shots | shots not heard as ten tones | worst onset error |",
+                   "|---|---|---|---|---|"]
+    for dropped, shots, what, unheard, worst in page_soak:
+        row("Dropouts in %s shots on the page with every core busy, as the %s" % (shots, what), dropped, "0",
+            "met" if dropped == "0" else "missed")
+        soak_lines.append("| %s | %s | %s | %s | %s ms |" % (what, dropped, shots, unheard, worst))
+elif t:
+    soak_lines.append("")
+    soak_lines.append("The page's shots: not measured: %s" % ((t.strip().splitlines() or ["-"])[-1][:120]))
 if soaked:
     section("Dropouts under load", soak_lines + where)
 

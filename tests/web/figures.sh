@@ -11,7 +11,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../e2e/lib.sh"
 # shellcheck source=pulse.sh
 source "$here/pulse.sh"
-e2e_need pulseaudio pactl parec python3 node
 web_start_pulse
 python3 "$here/../e2e/record.py" "$E2E_TMP/sink.raw" &
 E2E_REC_PID=$!

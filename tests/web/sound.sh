@@ -18,7 +18,6 @@ e2e="$here/../e2e"
 source "$e2e/lib.sh"
 # shellcheck source=pulse.sh
 source "$here/pulse.sh"
-e2e_need pulseaudio pactl parec python3 node
 web_start_pulse
 raw="$E2E_TMP/shot.raw"
 python3 "$e2e/record.py" "$raw" &
