@@ -48,11 +48,20 @@ expect_pointer() {
   local name="$1"
   shift
   local p sx sy want
+  local try
   for p in "$@"; do
     read -r sx sy want <<<"${p/:/ }"
-    xdotool mousemove "$sx" "$sy"
-    e2e_wait_last "$out.err" mouse "mouse $want" ||
-      e2e_fail "$name: pointer at screen ($sx, $sy): got '$(grep ^mouse "$out.err" | tail -n 1)', want 'mouse $want'"
+    # The program's warp of the pointer may not have reached the X server
+    # yet, which then still has the pointer where the last move left it: a
+    # move to that same spot makes no motion, so a try that is not read goes
+    # by a pixel beside it first.
+    for try in 1 2 3; do
+      [ "$try" = 1 ] || xdotool mousemove "$((sx + 1))" "$((sy + 1))"
+      xdotool mousemove "$sx" "$sy"
+      e2e_wait_last "$out.err" mouse "mouse $want" 2 && break
+      [ "$try" = 3 ] &&
+        e2e_fail "$name: pointer at screen ($sx, $sy): got '$(grep ^mouse "$out.err" | tail -n 1)', want 'mouse $want'"
+    done
   done
   echo "ok: $name: $# pointer positions"
 }
