@@ -100,6 +100,9 @@
     var base = null, next = 0, renderedAt = 0;
     var rest = null, lead = -1, armed = null;
     this.ready = false;
+    // The audio path did not load, or its node could not be made: the
+    // calls are dropped, and the output fails to open.
+    this.failed = false;
     this.block = 256;
     this.early = false;
     function heard(ms) { stats.inputToSound.push(ms); }
@@ -131,7 +134,7 @@
       port.postMessage(m);
     }
     this.call = function(c) {
-      if (self.ready) send(c); else held.push(c);
+      if (self.ready) send(c); else if (!self.failed) held.push(c);
     };
     this.arm = function(at) {
       if (port) port.postMessage({armed: at}); else armed = at;
@@ -192,6 +195,9 @@
       node.connect(out);
       self.ready = true;
       for (var i = 0; i < held.length; ++i) send(held[i]);
+      held = null;
+    }).catch(function() {
+      self.failed = true;
       held = null;
     });
   }

@@ -16,6 +16,7 @@
 //   hidden      another tab in front during a shot: it ends once the game's
 //               tab is back, and the next shot sounds
 //   nowasm      a browser without WebAssembly: the page's message
+//   noaudio     the page's audio path does not load: a shot ends, silent
 //   sound       a shot in real time on the page's sound (tests/web/sound.sh
 //               records it); prints the in-page tap's input to first sample,
 //               and writes what the page played to the file VANTREL_PLAYED
@@ -212,6 +213,22 @@ async function noWasmCase(browser, url) {
   t.ok('without WebAssembly: ' + text);
 }
 
+// The page's audio path does not load: the game plays on, silent.
+async function noAudioCase(browser, url) {
+  const page = await t.open(browser, url, {before: () => {
+    const get = window.fetch;
+    window.fetch = (what, ...rest) => /vantrel-audio/.test(String(what)) ? Promise.reject(new Error('blocked')) : get(what, ...rest);
+  }});
+  await t.waitFrame(page, t.titleShown);
+  await t.leaveTitle(page);
+  const [mx, my] = t.away(await t.frame(page));
+  await t.fire(page, mx - 19, my - 19);
+  await t.mouseClick(page);
+  if (!(await t.waitFrame(page, f => t.crater(f, mx, my), 20000))) t.fail('the shot did not end');
+  t.expect('sounds heard', (await page.evaluate(() => window.vantrelStats.inputToSound)).length, 0);
+  t.ok('without its audio path the game plays on, silent');
+}
+
 async function hiddenCase(browser, url) {
   const page = await t.open(browser, url);
   await t.waitFrame(page, t.titleShown);
@@ -262,7 +279,7 @@ async function soundCase(browser, url, {script = false} = {}) {
 }
 
 const cases = {title: titleCase, aim: aimCase, game: gameCase, touch: touchCase, screenshot: screenshotCase,
-               failure: failureCase, nowasm: noWasmCase, hidden: hiddenCase, sound: soundCase,
+               failure: failureCase, nowasm: noWasmCase, hidden: hiddenCase, noaudio: noAudioCase, sound: soundCase,
                'sound-script': (browser, url) => soundCase(browser, url, {script: true})};
 if (!cases[name]) t.fail('no case ' + name);
 if (t.browserName !== 'chromium' && ['game', 'touch', 'screenshot', 'hidden'].includes(name)) {

@@ -6,7 +6,7 @@
 // Module.page.audioPlaying. Module.page.audioRemote(events) makes the page's
 // audio path for this run of the game (vantrel-audio.js): it takes the
 // forwarded calls at once, in order, holding them while it loads (`ready`
-// tells when it is there), renders `block` frames at a time, takes them
+// tells when it is there, `failed` when it will not be), renders `block` frames at a time, takes them
 // before its context runs where `early` says so, and reports how it stands
 // through events.status(chipAtRest, leadUs).
 mergeInto(LibraryManager.library, {
@@ -48,7 +48,7 @@ mergeInto(LibraryManager.library, {
   vt_audio_poll__deps: ['$VtAudio'],
   vt_audio_poll: function() {
     var ctx = VtAudio.context(), page = VtAudio.page();
-    if (!ctx || ctx.state === 'closed' || !VtAudio.remote) return 0;
+    if (!ctx || ctx.state === 'closed' || !VtAudio.remote || VtAudio.remote.failed) return 0;
     if (ctx.state === 'suspended') ctx.resume();
     var runs = ctx.state === 'running' || (VtAudio.remote.early && page.audioUnlocked && page.audioUnlocked());
     return runs && VtAudio.remote.ready ? 2 : 1;

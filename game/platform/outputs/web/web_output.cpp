@@ -23,8 +23,9 @@ int vt_audio_remote(void);
 // Hands one call to the page's audio path, its fields as audio::Call holds them.
 void vt_audio_call(int op, double t, int reg, int value, int mode, uint32_t divisor, int gate, int data,
                    uint32_t rate, uint32_t frames, int steady);
-// Begins to open: 0 when there is no context to play on, 1 while it resumes
-// or the page's audio path loads, 2 once both are there.
+// Begins to open: 0 when there is no context to play on or the page's audio
+// path did not load, 1 while the context resumes or the path loads, 2 once
+// both are there.
 int vt_audio_open(void);
 // Where an opening stands, as vt_audio_open tells it.
 int vt_audio_poll(void);
@@ -70,7 +71,7 @@ public:
     }
     bool Lost() override { return phase_ == Phase::Running && vt_audio_lost(); }
     std::string Why() const override {
-        return "the page has had no click or key yet, or its audio was closed";
+        return "the page has had no click or key yet, its audio was closed, or its audio path did not load";
     }
 
 private:
