@@ -94,54 +94,31 @@
   // The audio path of one run of the game; events.status(rest, lead) tells
   // the game how it stands.
   function Remote(events) {
-    var self = this, held = [], node = null, path = null, port = null;
-    // Without AudioWorklet: the page's clock against the context's time, and
-    // the context's time of the next render and the page's of the last.
-    var base = null, next = 0, renderedAt = 0;
-    var rest = null, lead = -1, armed = null;
+    var self = this, held = [], node = null, post = null;
     this.ready = false;
     // The audio path did not load, or its node could not be made: the
     // calls are dropped, and the output fails to open.
     this.failed = false;
     this.block = 256;
     this.early = false;
-    function heard(ms) { stats.inputToSound.push(ms); }
-    function keep(frames) {
-      if (stats.record) for (var k = 0; k < frames.length; ++k) stats.record.push(frames[k]);
-    }
-    // After a render on this thread of frames that play from context time `at`.
-    function rendered(frames, at) {
-      var r = path.rest(), l = path.lead();
-      if (r !== rest || l !== lead) events.status(rest = r, lead = l);
-      if (armed !== null) {
-        for (var i = 0; i < frames.length / 2; ++i) {
-          if (frames[2 * i] === 0) continue;
-          heard((at + i / audio.sampleRate - armed) * 1000);
-          armed = null;
-          break;
-        }
-      }
-      keep(frames);
+    // What the renderer tells.
+    function told(m) {
+      if (m.rest !== undefined) events.status(m.rest, m.lead);
+      if (m.sound !== undefined) stats.inputToSound.push(m.sound);
+      if (m.frames && stats.record) for (var k = 0; k < m.frames.length; ++k) stats.record.push(m.frames[k]);
     }
     function send(c) {
-      if (!port) {
-        path.call(c, base !== null && performance.now() - renderedAt < 50 ? base + next * 1000 : null);
-        if (c[0] === START) base = null;
-        return;
-      }
       var m = {calls: [c]};
       if (c[0] === START) m.offset = clockOffset();
-      port.postMessage(m);
+      post(m);
     }
     this.call = function(c) {
       if (self.ready) send(c); else if (!self.failed) held.push(c);
     };
-    this.arm = function(at) {
-      if (port) port.postMessage({armed: at}); else armed = at;
-    };
-    this.record = function(on) { if (port) port.postMessage({record: on}); };
+    this.arm = function(at) { if (post) post({armed: at}); };
+    this.record = function(on) { if (post) post({record: on}); };
     this.end = function() {
-      if (port) port.postMessage({end: true});
+      if (post) post({end: true});
       if (node) node.disconnect();
       if (remote === self) remote = null;
     };
@@ -155,43 +132,29 @@
         self.block = Math.min(2048, Math.max(128, Math.round((audio.baseLatency || 0) * rate / 128) * 128));
         node = new AudioWorkletNode(audio, 'vantrel-audio',
           {numberOfInputs: 0, outputChannelCount: [2], processorOptions: {module: got.module, block: self.block}});
-        port = node.port;
+        node.port.onmessage = function(e) { told(e.data); };
+        post = function(m) { node.port.postMessage(m); };
         self.early = true;
-        port.onmessage = function(e) {
-          var m = e.data;
-          if (m.rest !== undefined) events.status(m.rest, m.lead);
-          if (m.sound !== undefined) heard(m.sound);
-          if (m.frames) keep(m.frames);
-        };
-        if (stats.record) port.postMessage({record: true});
       } else {
-        path = new VantrelAudioPath(got.module, rate);
+        var renderer = new VantrelAudioRenderer(got.module, rate, self.block, SCRIPT_SLACK_MS, told);
+        post = renderer.message;
         node = audio.createScriptProcessor(self.block, 0, 2);
         var first = null, done = 0;
         node.onaudioprocess = function(e) {
           // The buffers play one after another from the first one's
           // playback time: counted here, since some browsers give two
           // callbacks in a row the same playbackTime.
-          if (first === null) first = e.playbackTime;
-          var at = first + done / rate;
+          if (first === null) first = Math.round(e.playbackTime * rate);
+          var frames = renderer.render(first + done);
           done += self.block;
-          // The callback's time on the page's clock, as the context's own
-          // clock paces it from the first callback after each Start: the
-          // page's main thread makes the callbacks when it can, early or
-          // late.
-          renderedAt = performance.now();
-          if (base === null) base = renderedAt - at * 1000 - SCRIPT_SLACK_MS - path.margin();
-          var now = base + at * 1000;
-          next = at + self.block / rate;
-          var frames = path.render(self.block, now);
           var l = e.outputBuffer.getChannelData(0), r = e.outputBuffer.getChannelData(1);
           for (var i = 0; i < self.block; ++i) {
             l[i] = frames[2 * i] / 32768;
             r[i] = frames[2 * i + 1] / 32768;
           }
-          rendered(frames, at);
         };
       }
+      if (stats.record) post({record: true});
       node.connect(out);
       self.ready = true;
       for (var i = 0; i < held.length; ++i) send(held[i]);

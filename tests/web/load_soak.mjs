@@ -50,7 +50,10 @@ try {
     const raw = path.join(dir, 'shot.raw'), played = path.join(dir, 'played.raw');
     fs.rmSync(raw, {force: true});
     const rec = spawn('python3', [path.join(e2e, 'record.py'), raw], {stdio: 'ignore'});
-    while (!fs.existsSync(raw)) await t.sleep(20);
+    for (let waited = 0; !fs.existsSync(raw); waited += 20) {
+      if (waited > 10000) t.fail('the recorder did not start');
+      await t.sleep(20);
+    }
     await t.fire(page, aim[0] - 19, aim[1] - 19);
     await page.evaluate(() => { window.vantrelStats.record = []; });
     await t.mouseClick(page);

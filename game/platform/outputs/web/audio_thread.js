@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // audio_thread.js - vantrel-audio.js, the JS side of vantrel-audio.wasm
 // (audio_thread.cpp): the audio path that the game's calls are forwarded to,
-// and the AudioWorklet processor "vantrel-audio" that renders from it on the
-// page's audio thread. The page loads this file twice: as a script, for
-// VantrelAudioPath where there is no AudioWorklet, and as the worklet's
-// module.
+// the renderer that times its renders and tells how it stands, and the
+// AudioWorklet processor "vantrel-audio" that runs the renderer on the page's
+// audio thread. The page loads this file twice: as the worklet's module, and
+// as a script where there is no AudioWorklet, to run the renderer itself
+// under a ScriptProcessorNode.
 //
-// The processor is made with processorOptions {module, block}: the compiled
-// vantrel-audio.wasm and the frames it renders at a time, the browser's own
-// period, so that each render comes at the start of one of the browser's
-// device callbacks, as a native output's does. Its port takes:
+// A renderer takes these messages (through the processor's port):
 //   {calls: [[op, t, reg, value, mode, divisor, gate, data, rate, frames, steady], ...]}
 //                 calls to make, in order
 //   {offset: ms}  the page's clock against Date.now(), sent with each Start
@@ -19,6 +17,10 @@
 //   {end: true}   the game's run is over: the processor stops
 // and sends {rest, lead} when the chip's rest or the lead changes,
 // {sound: ms} for an armed input, and {frames: Int16Array} while recording.
+// The processor is made with processorOptions {module, block}: the compiled
+// vantrel-audio.wasm and the frames it renders at a time, the browser's own
+// period, so that each render comes at the start of one of the browser's
+// device callbacks, as a native output's does.
 'use strict';
 
 // The audio path in vantrel-audio.wasm, compiled as `module`, at `rate` hz.
@@ -57,84 +59,84 @@ function VantrelAudioPath(module, rate) {
   this.lead = function() { return x.vt_thread_lead_us(); };
 }
 
+// Renders `block` frames at a time at `rate` hz from the audio path in
+// `module`, and sends what it has to tell to `send`. `early` (ms): how much
+// before its time a render after a Start may be made.
+function VantrelAudioRenderer(module, rate, block, early, send) {
+  var path = new VantrelAudioPath(module, rate);
+  // The page's clock is performance.now(), which the audio thread does not
+  // have: Date.now() plus the offset the page measured.
+  var offset = 0;
+  // Each render's time on the page's clock, from the context's own frames:
+  // set at the first render after each Start, taken as made `early` ms
+  // before its time, as later ones are. The renders of a burst (the browser
+  // fills its device's buffer at once as it starts) and a stall of the
+  // device (a new stream held by the sound server) then do not move the
+  // tones against each other: a stall before the first sound delays every
+  // sound of that run of the output alike.
+  var base = null, nextFrame = 0, renderedAt = 0;
+  var rest = null, lead = -1, armed = null, record = false;
+  this.ended = false;
+  var self = this;
+  this.message = function(m) {
+    if (m.calls) {
+      // The page's clock of the render to come, while the device calls.
+      var next = base !== null && Date.now() - renderedAt < 50 ? base + nextFrame / rate * 1000 : null;
+      for (var i = 0; i < m.calls.length; ++i) path.call(m.calls[i], next);
+    }
+    if (m.offset !== undefined) {
+      offset = m.offset;
+      base = null;
+    }
+    if (m.armed !== undefined) armed = m.armed;
+    if (m.record !== undefined) record = m.record;
+    if (m.end) self.ended = true;
+  };
+  // The `block` frames that play from context frame `frame`, as a device
+  // callback would have them; valid until the next render.
+  this.render = function(frame) {
+    var at = frame / rate * 1000;
+    renderedAt = Date.now();
+    if (base === null) base = renderedAt + offset - at - early - path.margin();
+    var frames = path.render(block, base + at);
+    nextFrame = frame + block;
+    var r = path.rest(), l = path.lead();
+    if (r !== rest || l !== lead) send({rest: rest = r, lead: lead = l});
+    if (armed !== null) {
+      for (var i = 0; i < block; ++i) {
+        if (frames[2 * i] === 0) continue;
+        send({sound: ((frame + i) / rate - armed) * 1000});
+        armed = null;
+        break;
+      }
+    }
+    if (record) send({frames: frames.slice()});
+    return frames;
+  };
+}
+
 if (typeof registerProcessor === 'function') {
   class VantrelAudio extends AudioWorkletProcessor {
     constructor(options) {
       super();
       var o = options.processorOptions;
-      this.path = new VantrelAudioPath(o.module, sampleRate);
+      // The browser renders a block a period before it plays it.
+      this.renderer = new VantrelAudioRenderer(o.module, sampleRate, o.block, o.block / sampleRate * 1000,
+                                               (m) => this.port.postMessage(m));
       this.block = o.block;
-      // The page's clock is performance.now(), which the audio thread does
-      // not have: Date.now() plus the offset the page measured.
-      this.offset = 0;
-      // Each render's time on the page's clock, from the context's own
-      // frames: set at the first render after each Start. The renders of a
-      // burst (the browser fills its device's buffer at once as it starts)
-      // and a stall of the device (a new stream held by the sound server)
-      // then do not move the tones against each other: a stall before the
-      // first sound delays every sound of that run of the output alike.
-      // The browser renders a block a period before it plays, and the first
-      // ones of a start at once: the first render is taken as made a period
-      // early, as all the others are.
-      this.base = null;
-      this.rendered = 0;  // Date.now() of the last render
       this.frames = null;
       this.at = 0;
-      this.rest = null;
-      this.lead = -1;
-      this.armed = null;
-      this.record = false;
-      this.ended = false;
-      this.port.onmessage = (e) => {
-        var m = e.data;
-        if (m.calls) {
-          // The render to come, while the device calls.
-          var next = this.base !== null && Date.now() - this.rendered < 50
-            ? this.base + currentFrame / sampleRate * 1000 : null;
-          for (var i = 0; i < m.calls.length; ++i) this.path.call(m.calls[i], next);
-        }
-        if (m.offset !== undefined) {
-          this.offset = m.offset;
-          this.base = null;
-        }
-        if (m.armed !== undefined) this.armed = m.armed;
-        if (m.record !== undefined) this.record = m.record;
-        if (m.end) this.ended = true;
-      };
-    }
-
-    // Renders the next block, as a device callback would.
-    next() {
-      var at = currentFrame / sampleRate * 1000;
-      this.rendered = Date.now();
-      if (this.base === null) {
-        this.base = this.rendered + this.offset - at - this.block / sampleRate * 1000 - this.path.margin();
-      }
-      var now = this.base + at;
-      this.frames = this.path.render(this.block, now);
-      this.at = 0;
-      var rest = this.path.rest(), lead = this.path.lead();
-      if (rest !== this.rest || lead !== this.lead) {
-        this.rest = rest;
-        this.lead = lead;
-        this.port.postMessage({rest: rest, lead: lead});
-      }
-      if (this.armed !== null) {
-        for (var i = 0; i < this.block; ++i) {
-          if (this.frames[2 * i] === 0) continue;
-          this.port.postMessage({sound: ((currentFrame + i) / sampleRate - this.armed) * 1000});
-          this.armed = null;
-          break;
-        }
-      }
-      if (this.record) this.port.postMessage({frames: this.frames.slice()});
+      this.port.onmessage = (e) => this.renderer.message(e.data);
     }
 
     process(inputs, outputs) {
-      if (this.ended) return false;
+      if (this.renderer.ended) return false;
       var l = outputs[0][0], r = outputs[0][1];
       for (var i = 0; i < l.length; ++i) {
-        if (this.frames === null || this.at === this.block) this.next();
+        if (this.frames === null || this.at === this.block) {
+          this.frames = this.renderer.render(currentFrame);
+          this.at = 0;
+        }
         l[i] = this.frames[2 * this.at] / 32768;
         r[i] = this.frames[2 * this.at + 1] / 32768;
         ++this.at;
