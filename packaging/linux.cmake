@@ -54,3 +54,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# dpkg-shlibdeps takes the library versions of the release the .deb is made
+# on, so one made on Debian 12 installs on 12 and 13 alike, while one made on
+# a later release installs only there: its version says which (1.0.0~deb13).
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
+if(EXISTS /etc/os-release)
+  file(STRINGS /etc/os-release os_release REGEX "^(ID|VERSION_ID)=")
+  if("ID=debian" IN_LIST os_release AND os_release MATCHES "VERSION_ID=\"?([0-9]+)")
+    if(CMAKE_MATCH_1 GREATER 12)
+      string(APPEND CPACK_DEBIAN_PACKAGE_VERSION "~deb${CMAKE_MATCH_1}")
+    endif()
+  endif()
+endif()

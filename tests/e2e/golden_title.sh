@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # golden_title.sh - the real game's title, full screen under Xvfb at 640 x 480,
-# equals the golden title picture pixel for pixel.
+# equals the golden title picture pixel for pixel; Esc then ends the game with
+# exit code 0. An installed game is checked the same way (/usr/games/vantrel).
 # Usage: golden_title.sh PATH/TO/Vantrel [OUT_DIR]
 # On a difference the screenshot and a difference picture go to OUT_DIR
 # (default: the current folder) as title.e2e.png and title.e2e.diff.png.
@@ -51,4 +52,11 @@ if [ "$differing" != "0" ]; then
     "screenshot $out_dir/title.e2e.png, differences $out_dir/title.e2e.diff.png"
 fi
 echo "ok: the title on the screen equals $golden"
+
+xdotool key Escape
+# Esc leaves the title like any key; if the play loop did not take that same
+# press as its Esc, a second one ends the game.
+e2e_until 3 sh -c "! kill -0 $E2E_PID" || xdotool key Escape
+e2e_wait_exit 20
+e2e_expect "exit code after Esc" "$E2E_RC" 0
 echo "PASS"

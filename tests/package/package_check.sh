@@ -14,7 +14,10 @@ root="$(cd "$here/../.." && pwd)"
 source "$root/tests/e2e/lib.sh"
 source "$root/tests/windows/wine_lib.sh"
 version="$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
-deb="$root/build/package/vantrel_${version}_amd64.deb"
+# The .deb's version names the Debian release it was made on, where that is
+# later than 12: as the build set it for CPack.
+deb_version="$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_VERSION "\(.*\)")$/\1/p' "$root/build/default/CPackConfig.cmake" 2>/dev/null)"
+deb="$root/build/package/vantrel_${deb_version:-$version}_amd64.deb"
 zip="$root/build/package/vantrel-${version}-windows.zip"
 web_zip="$root/build/package/vantrel-${version}-web.zip"
 [ -f "$deb" ] && [ -f "$zip" ] && [ -f "$web_zip" ] || e2e_fail "no packages of $version in build/package: run script/package"

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # format_check.sh ROOT - every C and C++ source of the project follows the
-# root's .clang-format (clang-format 14, as Debian has it). Names each file
-# that does not; `clang-format-14 -i FILE` puts one right. The npm packages
-# of the browser cases (tests/web/node_modules) are not the project's.
+# root's .clang-format, with the clang-format that the Debian release carries
+# (14 on Debian 12, 19 on Debian 13: the tree reads the same to both). Names
+# each file that does not; `clang-format -i FILE` puts one right. The npm
+# packages of the browser cases (tests/web/node_modules) are not the project's.
 set -uo pipefail
 root="$1"
-tool="$(command -v clang-format-14 || command -v clang-format || true)"
+tool="$(command -v clang-format || true)"
 [ -n "$tool" ] || { echo "SKIP: clang-format is missing"; exit 77; }
-"$tool" --version | grep -q 'version 14\.' || { echo "SKIP: $tool is not version 14"; exit 77; }
 cd "$root"
 bad=0
 while IFS= read -r -d '' f; do

@@ -16,8 +16,8 @@ source "$here/wine_lib.sh"
 programs="$(cd "$1" && pwd)"
 golden="$here/../golden/screens/title.png"
 
-# The prefix's known folders lead into HOME: a home of the run's own keeps the
-# shots out of the user's.
+# The prefix's known folders may lead into HOME: a home of the run's own keeps
+# the shots out of the user's.
 home="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-home.XXXXXX")"
 export HOME="$home"
 wine_begin 1920x1080
@@ -26,8 +26,8 @@ dir="$E2E_TMP/game"
 mkdir -p "$dir"
 cp "$programs/Vantrel.exe" "$programs/exit_code_of.exe" "$dir/"
 
-shots() { find "$home" -name 'vantrel-*.png' 2>/dev/null | sort; }
-newest_shot() { find "$home" -name 'vantrel-*.png' -printf '%T@ %p\n' 2>/dev/null | sort -n | tail -n 1 | cut -d' ' -f2-; }
+shots() { wine_shots; }
+newest_shot() { wine_shots -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-; }
 # Starts the game; waits for its full-screen window.
 start_game() {
   (cd "$dir" && "${WINE[@]}" Vantrel.exe >"$dir/out" 2>&1 &)
@@ -59,12 +59,13 @@ e2e_until 10 saved_as_golden || e2e_fail "Print Screen did not save the golden t
 echo "ok: Print Screen saved the exact 640 x 480 title"
 
 xdotool key space
+more_shots_than() { [ "$(shots | wc -l)" -gt "$1" ]; }
 # The markers' tips in a new Print Screen picture read "BX RY".
 shot_tips_are() {
   local before
   before="$(shots | wc -l)"
   xdotool key Print
-  e2e_until 10 sh -c "[ \$(find '$home' -name 'vantrel-*.png' | wc -l) -gt $before ]" || return 1
+  e2e_until 10 more_shots_than "$before" || return 1
   sleep 0.2 # written whole by the saving thread
   [ "$(identify -format '%wx%h' "$(newest_shot)")" = 640x480 ] && faults_tips_are "$(newest_shot)" "$1"
 }

@@ -13,8 +13,8 @@ source "$here/wine_lib.sh"
 programs="$(cd "$1" && pwd)"
 golden="$here/../golden/screens/title.png"
 
-# The prefix's known folders lead into HOME: a home of the run's own keeps the
-# shot out of the user's.
+# The prefix's known folders may lead into HOME: a home of the run's own keeps
+# the shot out of the user's.
 home="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-home.XXXXXX")"
 export HOME="$home"
 wine_begin 640x480
@@ -30,14 +30,14 @@ e2e_wait_window Vantrel 30 >/dev/null || e2e_fail "no window titled Vantrel"
 title_up() { e2e_shot "$1" && [ "$(e2e_count_color "$1" 0 440 640 40 AAAAAA)" -gt 100 ]; }
 e2e_until 20 title_up "$E2E_TMP/title.png" || e2e_fail "the title screen did not appear"
 
-shots() { find "$home" -name 'vantrel-*.png' 2>/dev/null; }
+shots() { wine_shots; }
 saved_as_golden() {
   local file
   file="$(shots | head -n 1)"
   [ -n "$file" ] && [ "$(compare -metric AE "$golden" "$file" null: 2>&1)" = "0" ]
 }
 xdotool key Print
-e2e_until 10 saved_as_golden || e2e_fail "no screenshot equal to $golden in $home: $(shots)"
+e2e_until 10 saved_as_golden || e2e_fail "no screenshot equal to $golden in the Pictures folder: $(shots)"
 file="$(shots)"
 case "$file" in */Vantrel/vantrel-*.png) ;; *) e2e_fail "screenshot saved as $file" ;; esac
 echo "ok: $file equals $golden"

@@ -8,6 +8,8 @@
 #   "${WINE[@]}" PROGRAM   runs a Windows program under wine (an array, so that
 #                          it can follow timeout)
 #   wine_settle            waits until every program of the prefix has ended
+#   wine_shots [FIND_ARGS...]  the screenshots saved in the prefix's Pictures
+#                          known folder, a line each, sorted
 #   wine_esc_ends_game FILE  Esc held until the game's window goes, then
 #                          the exit code that exit_code_of.exe wrote to FILE must be 0
 #
@@ -41,6 +43,11 @@ wine_begin() {
 # the fixed address wine needs for its shared user data, and wine fails to start.
 # The programs that a program starts inherit the setting.
 WINE=(setarch "$(uname -m)" -R wine)
+
+# wine 8 links the prefix's Pictures folder into HOME, wine 10 makes it a
+# folder of the prefix's own: both are searched, without following links, so
+# that a file is listed once wherever the prefix keeps it.
+wine_shots() { find "$HOME" "$WINEPREFIX/drive_c/users" -name 'vantrel-*.png' "$@" 2>/dev/null | sort; }
 
 # Programs started through the shell run on after the one that started them;
 # the wine server ends only when the last of them has.

@@ -101,7 +101,7 @@ void CatchQuitSignals() {
     if (pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
     fcntl(g_signal_pipe[1], F_SETFL, O_NONBLOCK);
     std::thread(WatchSignals).detach();
-    struct sigaction sa {};
+    struct sigaction sa = {};
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;

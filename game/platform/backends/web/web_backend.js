@@ -163,13 +163,18 @@ mergeInto(LibraryManager.library, {
     if (Module['onShow']) Module['onShow']();
   },
 
-  vt_host_wait__deps: ['$VtHost'],
+  // A wait that gives the page back keeps the run-time alive until it is
+  // woken: main returns to the page at the first such wait, and a run-time
+  // held by nothing takes that return for the program's end and stops.
+  vt_host_wait__deps: ['$VtHost', '$runtimeKeepalivePush', '$runtimeKeepalivePop'],
   vt_host_wait: function(ms) {
     Asyncify.handleSleep(function(wakeUp) {
       if (VtHost.events.length) return wakeUp();
+      runtimeKeepalivePush();
       VtHost.wake = function() {
         clearTimeout(VtHost.timer);
         VtHost.wake = null;
+        runtimeKeepalivePop();
         try {
           wakeUp();
         } catch (e) {

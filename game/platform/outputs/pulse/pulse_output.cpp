@@ -246,14 +246,13 @@ bool Pulse::Connect(Deadline deadline, std::string& why) {
         why = Error();
         return false;
     }
-    if (!WaitReady(
-            deadline, [this] { return pa_context_get_state(context_); }, PA_CONTEXT_READY, why))
-        return false;
+    auto context_state = [this] { return pa_context_get_state(context_); };
+    if (!WaitReady(deadline, context_state, PA_CONTEXT_READY, why)) return false;
     pipewire_ = false;
     pa_operation* op = pa_context_get_server_info(context_, ServerInfo, this);
     if (op == nullptr) return true;
-    bool told = WaitReady(
-        deadline, [op] { return pa_operation_get_state(op); }, PA_OPERATION_DONE, why);
+    auto operation_state = [op] { return pa_operation_get_state(op); };
+    bool told = WaitReady(deadline, operation_state, PA_OPERATION_DONE, why);
     pa_operation_unref(op);
     return told;
 }
@@ -272,9 +271,9 @@ bool Pulse::MakeStream(Deadline deadline, Format& granted, std::string& why) {
     }
     pa_stream_set_state_callback(stream_, StreamState, this);
     auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    auto stream_state = [this] { return pa_stream_get_state(stream_); };
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0 ||
-        !WaitReady(
-            deadline, [this] { return pa_stream_get_state(stream_); }, PA_STREAM_READY, why)) {
+        !WaitReady(deadline, stream_state, PA_STREAM_READY, why)) {
         if (why.empty()) why = Error();
         return false;
     }

@@ -1,0 +1,89 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# tests/trixie/root.sh - shell helpers for a Debian 13 (trixie) root under
+# build/: made once with debootstrap from the machine's own Debian mirror and
+# kept, so that its packages need not be fetched again; the host's kernel
+# file systems and CA certificates lent to it while it is in use; every mount
+# taken back on exit. Needs root. Source it from a bash script.
+#
+#   TRIXIE_ROOT            the root's folder (default build/trixie/root)
+#   trixie_make            makes the root where it is missing or half made
+#   trixie_mount           lends the root /proc, /sys, /dev, a private /tmp,
+#                          the name server and the CA bundle, holding the root's
+#                          lock; trixie_unmount on exit
+#   trixie_unmount         unmounts everything mounted under the root, deepest first
+#   trixie_run CMD...      runs CMD in the root, as root, with a clean environment
+
+: "${TRIXIE_ROOT:=build/trixie/root}"
+
+# The URI of the machine's own Debian archive: the first deb source, in the
+# deb822 or the one-line form, whose suites are the release's own (not its
+# security updates). deb.debian.org where the machine names none.
+trixie_mirror() {
+  local uri
+  uri="$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+    awk 'BEGIN { RS = ""; FS = "\n" }
+         /(^|\n)Types:[^\n]*\<deb\>/ && !/(^|\n)Suites:[^\n]*-security/ && !/(^|\n)Enabled: *no/ {
+           for (i = 1; i <= NF; ++i) if ($i ~ /^URIs:/) { sub(/^URIs: */, "", $i); split($i, u, " "); print u[1]; exit }
+         }')"
+  [ -n "$uri" ] || uri="$(grep -h -E '^deb[[:space:]]' /etc/apt/sources.list 2>/dev/null | grep -v -- '-security' |
+    sed -E 's/^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]+).*/\2/' | head -n 1)"
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+trixie_make() {
+  [ -f "$TRIXIE_ROOT/.vantrel-ready" ] && return 0
+  command -v debootstrap >/dev/null || { echo "trixie: debootstrap is missing (script/deps test)"; return 1; }
+  local mirror
+  mirror="$(trixie_mirror)"
+  echo "trixie: making $TRIXIE_ROOT from $mirror"
+  rm -rf "$TRIXIE_ROOT"
+  mkdir -p "$(dirname "$TRIXIE_ROOT")"
+  debootstrap --variant=minbase --include=git,ca-certificates trixie "$TRIXIE_ROOT" "$mirror" \
+    >"$TRIXIE_ROOT.log" 2>&1 || { tail -n 20 "$TRIXIE_ROOT.log"; return 1; }
+  # Downloaded packages stay in the root's cache for the next time it is made
+  # up to date.
+  touch "$TRIXIE_ROOT/.vantrel-ready"
+}
+
+trixie_unmount() {
+  local root mounts m
+  root="$(cd "$TRIXIE_ROOT" 2>/dev/null && pwd)" || return 0
+  # Field 5 of mountinfo is the mount point; the longest paths first.
+  mounts="$(awk -v r="$root" '$5 == r || index($5, r "/") == 1 { print $5 }' /proc/self/mountinfo | sort -r)"
+  for m in $mounts; do
+    umount "$m" 2>/dev/null || umount -l "$m"
+  done
+}
+
+trixie_mount() {
+  local root
+  root="$(cd "$TRIXIE_ROOT" && pwd)"
+  # One user of the root at a time; what an interrupted run left mounted is
+  # taken back first. A signal ends the script through its exit trap.
+  exec 8>"$root.lock"
+  flock 8
+  trixie_unmount
+  trap trixie_unmount EXIT
+  trap 'exit 130' INT TERM HUP
+  mount -t proc proc "$root/proc"
+  mount --rbind /sys "$root/sys"
+  mount --make-rslave "$root/sys"
+  mount --bind /dev "$root/dev"
+  mount --bind /dev/pts "$root/dev/pts"
+  mkdir -p "$root/dev/shm"
+  mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
+  mount -t tmpfs -o mode=1777 tmp "$root/tmp"
+  cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+  # The host's CA bundle, as its environment names it, so that npm and git
+  # reach what the host reaches.
+  local ca="${NODE_EXTRA_CA_CERTS:-/etc/ssl/certs/ca-certificates.crt}"
+  [ -f "$ca" ] && cp "$ca" "$root/etc/ssl/certs/host-ca.crt"
+}
+
+trixie_run() {
+  local ca_env=()
+  [ -f "$TRIXIE_ROOT/etc/ssl/certs/host-ca.crt" ] &&
+    ca_env=(NODE_EXTRA_CA_CERTS=/etc/ssl/certs/host-ca.crt GIT_SSL_CAINFO=/etc/ssl/certs/host-ca.crt)
+  chroot "$TRIXIE_ROOT" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${ca_env[@]}" "$@"
+}
