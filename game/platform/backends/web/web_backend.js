@@ -186,7 +186,7 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  vt_host_next__deps: ['$VtHost'],
+  vt_host_next__deps: ['$VtHost', '$stringToUTF8'],
   vt_host_next: function(args, code, size) {
     var e = VtHost.events.shift();
     if (!e) return 0;
@@ -201,6 +201,7 @@ mergeInto(LibraryManager.library, {
            Math.floor(t.getMilliseconds() / 10);
   },
 
+  vt_host_line__deps: ['$UTF8ToString'],
   vt_host_line: function(text, size) {
     var line = UTF8ToString(text, size);
     if (Module['onLine']) Module['onLine'](line);
