@@ -186,12 +186,17 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  vt_host_next__deps: ['$VtHost', '$stringToUTF8'],
+  // A key's KeyboardEvent.code is ASCII, copied as it is; the run-time's
+  // string helpers are left alone, as Emscripten releases link them
+  // differently.
+  vt_host_next__deps: ['$VtHost'],
   vt_host_next: function(args, code, size) {
     var e = VtHost.events.shift();
     if (!e) return 0;
     for (var i = 0; i < 4; ++i) HEAP32[(args >> 2) + i] = e[i + 1];
-    stringToUTF8(e[5] || '', code, size);
+    var text = e[5] || '', n = Math.min(text.length, size - 1);
+    for (var j = 0; j < n; ++j) HEAPU8[code + j] = text.charCodeAt(j) & 0x7F;
+    HEAPU8[code + n] = 0;
     return e[0];
   },
 
@@ -201,9 +206,8 @@ mergeInto(LibraryManager.library, {
            Math.floor(t.getMilliseconds() / 10);
   },
 
-  vt_host_line__deps: ['$UTF8ToString'],
   vt_host_line: function(text, size) {
-    var line = UTF8ToString(text, size);
+    var line = new TextDecoder().decode(HEAPU8.slice(text, text + size));
     if (Module['onLine']) Module['onLine'](line);
   },
 
