@@ -4,6 +4,12 @@
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vantrel)
 set(id io.github.vantrel.vantrel)
 
+# Every folder the install makes is 0755, whatever the umask of the one who
+# installs or packages (files are 0644 and the program 0755 already): the
+# .deb is the same from any build, and lintian takes no other.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 # The game goes to games/ as Debian keeps games, under its lower-case command
 # name (the build keeps Vantrel), with the command in bin/ a link to it.
 # Stripping leaves the .comment and .note sections, which only a debugger
@@ -16,9 +22,13 @@ install(CODE [[
     execute_process(COMMAND strip --remove-section=.comment --remove-section=.note "${root}/games/vantrel"
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()
-  file(MAKE_DIRECTORY "${root}/bin")
-  file(CREATE_LINK ../games/vantrel "${root}/bin/vantrel" SYMBOLIC)
 ]])
+# The link is made in the build tree and installed as a file is, so that
+# bin/ is made with the folders' permissions above (file(MAKE_DIRECTORY) in
+# an install script would follow the umask).
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/bin)
+file(CREATE_LINK ../games/vantrel ${CMAKE_CURRENT_BINARY_DIR}/bin/vantrel SYMBOLIC)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bin/vantrel DESTINATION bin)
 # Relocations read-only once loaded, as Debian builds its programs.
 target_link_options(vantrel PRIVATE -Wl,-z,relro -Wl,-z,now)
 

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # package_check.sh - holds the packages in build/package/ (made by
 # script/package) to what they must be. The .deb: lintian finds no error; its
-# files are exactly the list below; the desktop entry, the AppStream metadata
+# files are exactly the list below, owned by root, folders and the program
+# 0755 and the other files 0644, and the same .deb made afresh under umask
+# 002 is the same, mode for mode; the desktop entry, the AppStream metadata
 # and the manual page pass their validators; each icon is exactly its size;
 # `cmake --install` of the same build gives the same tree, byte for byte. The
 # zip: exactly its five files; Vantrel.exe carries an icon and a version
@@ -45,6 +47,34 @@ LIST
 )"
 listed="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ *\.\//, ""); print }' | sort)"
 e2e_expect "the .deb's files" "$listed" "$(sort <<<"$expected")"
+
+# deb_modes_wrong DEB: each member of DEB, in its data or its control part,
+# that is not root's or has a mode other than 0755 (a folder, the program),
+# 0644 (a file) or a link's.
+deb_modes_wrong() {
+  dpkg-deb -c "$1" | awk '
+    { want = "-rw-r--r--" }
+    $1 ~ /^d/ { want = "drwxr-xr-x" }
+    $1 ~ /^l/ { want = "lrwxrwxrwx" }
+    $6 == "./usr/games/vantrel" { want = "-rwxr-xr-x" }
+    $1 != want || $2 != "root/root" { print $1, $2, $6 }'
+  dpkg-deb --ctrl-tarfile "$1" | tar -tv | awk '$1 != "-rw-r--r--" || $2 != "root/root" { print $1, $2, "control:" $6 }'
+}
+# deb_listing DEB: its members with their modes, owners and sizes, and the
+# sums of its files.
+deb_listing() {
+  dpkg-deb -c "$1" | awk '{ print $1, $2, $3, $6, $7, $8 }'
+  dpkg-deb --ctrl-tarfile "$1" | tar -xO ./md5sums
+}
+e2e_expect "the .deb's members not root's, or not 0755 or 0644" "$(deb_modes_wrong "$deb")" ""
+# The install makes every folder it needs: under a umask that leaves them
+# group-writable, the .deb must still be the same.
+umask_dir="$E2E_TMP/umask002"
+(umask 002 && cpack --config "$root/build/default/CPackConfig.cmake" -B "$umask_dir" -G DEB >"$umask_dir.log" 2>&1) ||
+  e2e_fail "cpack under umask 002: $(cat "$umask_dir.log")"
+umask_deb="$(ls "$umask_dir"/*.deb)"
+e2e_expect "the .deb made under umask 002: members not root's, or not 0755 or 0644" "$(deb_modes_wrong "$umask_deb")" ""
+e2e_expect "the .deb made under umask 002, against script/package's" "$(deb_listing "$umask_deb")" "$(deb_listing "$deb")"
 
 tree="$E2E_TMP/deb"
 dpkg-deb -x "$deb" "$tree"

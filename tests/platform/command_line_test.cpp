@@ -117,6 +117,20 @@ TEST(CommandLine, MistakesGiveOneLineNamingThemAndPointingToHelp) {
         {{"--scaling=smooth"}, "invalid argument 'smooth' for '--scaling' (auto, whole or sharp)"},
         {{"--scaling=Whole"}, "invalid argument 'Whole' for '--scaling'"},
         {{"--scaling"}, "option '--scaling' requires an argument"},
+        // Control characters are shown escaped: the line stays one line, and
+        // no escape sequence reaches the terminal. Other bytes stay as given.
+        {{"--sound=x\ny"}, "invalid argument 'x\\ny' for '--sound'"},
+        {{"--sound", "\x1b[31mred"}, "invalid argument '\\x1b[31mred' for '--sound'"},
+        {{"--scale=\t2\r"}, "invalid argument '\\t2\\r' for '--scale'"},
+        {{"--scaling=a\x7f\x01"}, "invalid argument 'a\\x7f\\x01' for '--scaling'"},
+        {{"--foo\n=1"}, "unrecognized option '--foo\\n'"},
+        {{"--w\x1b]0;title\x07"}, "unrecognized option '--w\\x1b]0;title\\a'"},
+        {{"x\ny"}, "extra operand 'x\\ny'"},
+        {{"-\x1b"}, "unrecognized option '-\\x1b'"},
+        {{"--sound=\xc2\x9b"
+          "31m"},
+         "invalid argument '\\xc2\\x9b31m' for '--sound'"},
+        {{"--sound=caf\xc3\xa9 a\\n"}, "invalid argument 'caf\xc3\xa9 a\\n' for '--sound'"},
     };
     const std::string_view tail = ". Try 'vantrel --help' for more information.\n";
     for (const Bad& c : cases) {
@@ -126,6 +140,10 @@ TEST(CommandLine, MistakesGiveOneLineNamingThemAndPointingToHelp) {
         EXPECT_TRUE(e.starts_with("vantrel: " + std::string(c.what))) << Joined(c.args) << ": " << e;
         EXPECT_TRUE(e.ends_with(tail)) << e;
         EXPECT_EQ(e.find('\n'), e.size() - 1) << e;
+        for (size_t i = 0; i + 1 < e.size(); ++i) {
+            unsigned char b = static_cast<unsigned char>(e[i]);
+            EXPECT_TRUE(b >= 0x20 && b != 0x7f) << "control character at " << i << " of " << e;
+        }
     }
     EXPECT_EQ(plat::ParseCommandLine({{"--foo"}}).error,
               "vantrel: unrecognized option '--foo'. Try 'vantrel --help' for more information.\n");

@@ -2,7 +2,7 @@
 // threaded_output_test.cpp - an output whose device calls hang: the calls
 // the game's thread makes return at once whatever the device is doing, an
 // output readied ahead is ready at the very open, and what a hung open
-// brings is closed once it comes.
+// brings is closed once it comes; a loss is told with its reason.
 #include "platform/outputs/threaded_output.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -112,6 +113,66 @@ TEST(ThreadedOutput, AnOutputReadiedAheadIsReadyAtTheOpen) {
         EXPECT_EQ(PollPast(out, Phase::Busy), Phase::Idle);
     }
     EXPECT_EQ(out.opens, 0) << "never opened afresh";
+}
+
+// A device that opens at once, or fails its first open when told to, and
+// is lost when the test says so, with the reason given.
+class LosingDevice final : public plat::ThreadedOutput {
+public:
+    LosingDevice(bool fail_first, std::string reason)
+        : ThreadedOutput("losing"), fail_first_(fail_first), reason_(std::move(reason)) {}
+    ~LosingDevice() override { Finish(); }
+    std::atomic<bool> lost{false};
+
+protected:
+    bool OpenDevice(Deadline, Format& granted, std::string& why) override {
+        if (fail_first_.exchange(false)) {
+            why = "no such sink";
+            return false;
+        }
+        granted = {48000, 256};
+        return true;
+    }
+    void StartDevice() override {}
+    bool StopDevice(bool) override { return false; }
+    bool DeviceLost() override { return lost.load(); }
+    std::string DeviceLostWhy() override { return reason_; }
+
+private:
+    std::atomic<bool> fail_first_;
+    const std::string reason_;
+};
+
+TEST(ThreadedOutput, ALossIsToldWithTheDevicesReasonOrAWordForIt) {
+    struct Case {
+        bool fail_first;
+        std::string reason, told;
+    };
+    const Case cases[] = {
+        {false, "the stream failed: Entity killed", "the stream failed: Entity killed"},
+        // The reason of an earlier failed open is not the loss's.
+        {true, "the connection failed: Connection terminated",
+         "the connection failed: Connection terminated"},
+        {false, "", "the device stopped"},
+        {true, "", "the device stopped"},
+    };
+    for (const Case& c : cases) {
+        LosingDevice out(c.fail_first, c.reason);
+        if (c.fail_first) {
+            out.Open();
+            ASSERT_EQ(PollPast(out, Phase::Busy), Phase::Failed);
+            EXPECT_EQ(out.Why(), "no such sink");
+            out.Close();
+        }
+        out.Open();
+        ASSERT_EQ(PollPast(out, Phase::Busy), Phase::Ready) << c.reason;
+        out.Run();
+        EXPECT_FALSE(out.Lost());
+        out.lost = true;
+        EXPECT_TRUE(out.Lost());
+        EXPECT_EQ(out.Why(), c.told);
+        out.Close();
+    }
 }
 
 }  // namespace

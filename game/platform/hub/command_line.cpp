@@ -43,9 +43,34 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kVersionLine = "Vantrel " VANTREL_VERSION "\n";
 
+// `s` in single quotes, for the one line of a mistake. A control character
+// would break the line or reach the terminal as an escape sequence, so each
+// is shown escaped as C writes it: \n, \t, ... or \x1b. So are the C1
+// controls in their UTF-8 form (\xc2\x80 to \xc2\x9f), which some terminals
+// obey too; every other byte is shown as given.
 std::string Quoted(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string q(1, '\'');
-    q.append(s).push_back('\'');
+    auto hex = [&q](unsigned char b) {
+        q += "\\x";
+        q += kHex[b >> 4];
+        q += kHex[b & 0xf];
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+        auto b = static_cast<unsigned char>(s[i]);
+        if (b == 0xc2 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xe0) == 0x80) {
+            hex(b);
+            hex(static_cast<unsigned char>(s[++i]));
+        } else if (b >= 0x07 && b <= 0x0d) {
+            q += '\\';
+            q += "abtnvfr"[b - 0x07];
+        } else if (b < 0x20 || b == 0x7f) {
+            hex(b);
+        } else {
+            q += static_cast<char>(b);
+        }
+    }
+    q += '\'';
     return q;
 }
 

@@ -141,7 +141,13 @@ bool ThreadedOutput::Lost() {
         std::lock_guard held(m_);
         if (!running_) return false;
     }
-    return DeviceLost();
+    if (!DeviceLost()) return false;
+    // The loss's own reason, never an earlier open's, nor none at all.
+    std::string why = DeviceLostWhy();
+    if (why.empty()) why = "the device stopped";
+    std::lock_guard held(m_);
+    why_ = std::move(why);
+    return true;
 }
 
 std::string ThreadedOutput::Why() const {

@@ -59,6 +59,10 @@ protected:
     virtual bool StopDevice(bool lost) = 0;
     // True once the device failed or its server went; on any thread.
     virtual bool DeviceLost() = 0;
+    // Why the device was lost, in the server's or device's own words, once
+    // DeviceLost is true; on the game's thread. Empty when it has no words
+    // for it, and Why then tells what was seen.
+    virtual std::string DeviceLostWhy() { return {}; }
 
     // The device's audio thread pulls through this.
     PullGate gate_;

@@ -29,6 +29,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 #include "platform/outputs/audio_log.h"
 
@@ -88,9 +90,14 @@ protected:
     void StartDevice() override;
     bool StopDevice(bool lost) override;
     bool DeviceLost() override { return lost_.load(std::memory_order_acquire); }
+    std::string DeviceLostWhy() override {
+        std::lock_guard lock(lost_m_);
+        return lost_why_;
+    }
 
 private:
     bool Connect(Deadline deadline, std::string& why);
+    void Lose(std::string why);
     bool MakeStream(Deadline deadline, Format& granted, std::string& why);
     void Release();
     // Waits, under the lock, while the state `get` reads is on its way to
@@ -113,6 +120,10 @@ private:
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     std::atomic<bool> lost_{false};  // the connection or the stream failed
+    // Why, as the first state callback to see it told it: written on the
+    // main loop's thread, read on the game's.
+    std::mutex lost_m_;
+    std::string lost_why_;
     // Under the lock.
     bool timed_out_ = false;
     bool favoured_ = false;  // the main loop's thread was favoured
@@ -124,14 +135,26 @@ private:
 
 void Pulse::ContextState(pa_context* c, void* self) {
     auto* p = static_cast<Pulse*>(self);
-    if (!Good(pa_context_get_state(c))) p->lost_.store(true, std::memory_order_release);
+    pa_context_state_t state = pa_context_get_state(c);
+    if (!Good(state)) p->Lose(PulseLostWhy(false, state == PA_CONTEXT_FAILED, pa_context_errno(c)));
     pa_threaded_mainloop_signal(p->loop_, 0);
 }
 
 void Pulse::StreamState(pa_stream* s, void* self) {
     auto* p = static_cast<Pulse*>(self);
-    if (!Good(pa_stream_get_state(s))) p->lost_.store(true, std::memory_order_release);
+    pa_stream_state_t state = pa_stream_get_state(s);
+    if (!Good(state))
+        p->Lose(PulseLostWhy(true, state == PA_STREAM_FAILED, pa_context_errno(pa_stream_get_context(s))));
     pa_threaded_mainloop_signal(p->loop_, 0);
+}
+
+// A server that goes away fails the connection first and its streams after
+// it: the first reason is the one told.
+void Pulse::Lose(std::string why) {
+    std::lock_guard lock(lost_m_);
+    if (lost_.load(std::memory_order_relaxed)) return;
+    lost_why_ = std::move(why);
+    lost_.store(true, std::memory_order_release);
 }
 
 void Pulse::ServerInfo(pa_context*, const pa_server_info* info, void* self) {
@@ -228,7 +251,11 @@ bool Pulse::WaitReady(Deadline deadline, Get get, State ready, std::string& why)
 }
 
 bool Pulse::Connect(Deadline deadline, std::string& why) {
-    lost_.store(false, std::memory_order_relaxed);
+    {
+        std::lock_guard lost(lost_m_);
+        lost_why_.clear();
+        lost_.store(false, std::memory_order_relaxed);
+    }
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr) {
         why = "no main loop";
@@ -342,6 +369,13 @@ void Pulse::Release() {
 }
 
 }  // namespace
+
+std::string PulseLostWhy(bool stream, bool failed, int error) {
+    std::string why = stream ? "the stream" : "the connection";
+    why += failed ? " failed" : (stream ? " was ended" : " was closed");
+    if (error != PA_OK) why.append(": ").append(pa_strerror(error));
+    return why;
+}
 
 ThreadedOutput& PulseOutput(uint64_t (*clock)(), void (*favour)()) {
     static Pulse output(clock, favour);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/outputs/threaded_output.h"
 
@@ -14,5 +15,10 @@ namespace plat {
 // called once on the thread that answers the requests, asks the host to
 // schedule that thread ahead of ordinary work.
 ThreadedOutput& PulseOutput(uint64_t (*clock)(), void (*favour)());
+
+// Why the output was lost, as it tells it: the connection to the server (or
+// with `stream` its stream) failed, or with `failed` false was ended, and
+// libpulse's `error` for it, where there is one (not PA_OK).
+std::string PulseLostWhy(bool stream, bool failed, int error);
 
 }  // namespace plat
