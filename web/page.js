@@ -92,17 +92,22 @@
   var SCRIPT_SLACK_MS = 12;
   var remote = null;  // the running game's
   // The audio path of one run of the game; events.status(rest, lead) tells
-  // the game how it stands.
+  // the game how it stands. Once the run ends, nothing of the path keeps the
+  // run's instance: the node's handlers are cleared and its port closed, so
+  // that neither the page nor the browser's audio graph holds the finished
+  // game.
   function Remote(events) {
     var self = this, held = [], node = null, post = null;
     this.ready = false;
     // The audio path did not load, or its node could not be made: the
     // calls are dropped, and the output fails to open.
     this.failed = false;
+    this.ended = false;
     this.block = 256;
     this.early = false;
     // What the renderer tells.
     function told(m) {
+      if (!events) return;
       if (m.rest !== undefined) events.status(m.rest, m.lead);
       if (m.sound !== undefined) stats.inputToSound.push(m.sound);
       if (m.frames && stats.record) for (var k = 0; k < m.frames.length; ++k) stats.record.push(m.frames[k]);
@@ -113,18 +118,30 @@
       post(m);
     }
     this.call = function(c) {
-      if (self.ready) send(c); else if (!self.failed) held.push(c);
+      if (self.ready) send(c); else if (held) held.push(c);
     };
     this.arm = function(at) { if (post) post({armed: at}); };
     this.record = function(on) { if (post) post({record: on}); };
     this.end = function() {
+      if (self.ended) return;
+      self.ended = true;
+      self.ready = false;
       if (post) post({end: true});
-      if (node) node.disconnect();
+      if (node) {
+        node.disconnect();
+        if (node.port) {
+          node.port.onmessage = null;
+          node.port.close();
+        } else {
+          node.onaudioprocess = null;
+        }
+      }
+      node = post = held = events = null;
       if (remote === self) remote = null;
     };
     if (!audioLoad) return;
     audioLoad.then(function(got) {
-      if (remote !== self) return;
+      if (self.ended) return;
       var rate = audio.sampleRate;
       if (got.worklet) {
         // A render at the start of each of the browser's device callbacks:
@@ -224,12 +241,45 @@
   page.audioOut = function() { return out; };
   page.fullscreen = fullscreen;
   page.screenshot = screenshot;
+  // In place of the game, when it cannot run: what went wrong in words, and
+  // a button that loads the page afresh.
+  function trouble(text) {
+    if (remote) remote.end();
+    canvas.style.display = 'none';
+    $('end').style.display = 'none';
+    var m = $('message'), words = document.createElement('span'), reload = document.createElement('button');
+    words.textContent = text;
+    m.textContent = '';
+    m.appendChild(words);
+    reload.type = 'button';
+    reload.id = 'reload';
+    reload.textContent = 'Reload';
+    reload.addEventListener('click', function() { location.reload(); });
+    m.appendChild(reload);
+    m.style.display = 'flex';
+    reload.focus();
+  }
+  function cannotStart(e) {
+    trouble('The game could not start: ' + (e && e.message ? e.message : String(e)));
+  }
+  // A fresh run of the game on a new instance of the compiled module. Nothing
+  // long-lived keeps a run: only its own listeners, timer and audio path hold
+  // it, and each is let go as it ends (vt_host_end, Remote.end), so that the
+  // browser collects a finished game whole.
   function start() {
     if (!compiled || !factory) return;
     lines = '';
     $('end').style.display = 'none';
     canvas.style.display = '';
-    factory({
+    try {
+      var ready = run();
+      if (ready && typeof ready.catch === 'function') ready.catch(cannotStart);
+    } catch (e) {
+      cannotStart(e);
+    }
+  }
+  function run() {
+    return factory({
       canvas: canvas,
       picture: picture,
       screen: screen,
@@ -244,7 +294,9 @@
         $('again').focus();
       },
       instantiateWasm: function(imports, done) {
-        WebAssembly.instantiate(compiled, imports).then(function(instance) { done(instance); });
+        // Out of memory for a new instance, or any other failure, is said
+        // on the page.
+        WebAssembly.instantiate(compiled, imports).then(function(instance) { done(instance); }).catch(cannotStart);
         return {};
       },
     });
@@ -267,7 +319,7 @@
       return fetchWasm().then(function(r) { return r.arrayBuffer(); }).then(function(b) { return WebAssembly.compile(b); });
     })
     .then(function(m) { compiled = m; start(); })
-    .catch(function(e) { $('message').textContent = 'The game could not be loaded: ' + e.message; $('message').style.display = 'flex'; });
+    .catch(function(e) { trouble('The game could not be loaded: ' + e.message); });
   var script = document.createElement('script');
   script.src = game + '.js';
   script.onload = function() { factory = window.Vantrel; start(); };

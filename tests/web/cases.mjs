@@ -21,6 +21,13 @@
 //               records it); prints the in-page tap's input to first sample,
 //               and writes what the page played to the file VANTREL_PLAYED
 //   sound-script  the same on a page without AudioWorklet
+//   again       Play again 200 times in a row, each game ended with Esc at its
+//               title: the wasm instances and event listeners alive after a
+//               forced collection stay those of the first run, the JS heap
+//               within a few MB of it, and the last game's shot sounds
+//   again-script  the same on a page without AudioWorklet
+//   nomemory    a fresh instance that cannot be made (out of memory): the
+//               page says so and its Reload button brings back the title
 // The game's long waits (a shot takes 15 s) run on Chromium's virtual time,
 // which the page's clock follows, so that the cases take seconds.
 import fs from 'node:fs';
@@ -278,11 +285,110 @@ async function soundCase(browser, url, {script = false} = {}) {
   console.log(`figure: click to first output sample: ${tap[0].toFixed(1)} ms`);
 }
 
+// The wasm instances the page makes (the game's, and the audio path's where
+// it renders on the page's thread), each kept by a weak reference only, so
+// that after a forced collection those alive are those something holds.
+function countInstances() {
+  const made = window.vantrelInstances = [];
+  const instantiate = WebAssembly.instantiate, Instance = WebAssembly.Instance;
+  WebAssembly.instantiate = function() {
+    return instantiate.apply(this, arguments).then(r => {
+      made.push(new WeakRef(r.instance || r));
+      return r;
+    });
+  };
+  WebAssembly.Instance = function(module, imports) {
+    const instance = new Instance(module, imports);
+    made.push(new WeakRef(instance));
+    return instance;
+  };
+  WebAssembly.Instance.prototype = Instance.prototype;
+}
+
+// Play again 200 times: Esc held at the title ends the game (it leaves the
+// title, and play takes the same press as its Esc), and the end's button
+// starts the next. Every 25 runs, after a forced collection, no more wasm
+// instances and event listeners may be alive than in the first run, and the
+// JS heap with the array buffers' storage may be no more than a few MB above
+// the first run's.
+async function againCase(browser, url, {script = false} = {}) {
+  const page = await t.open(browser, url, {before: script ? `delete window.AudioWorkletNode; (${countInstances})()`
+                                                          : countInstances});
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const held = async () => {
+    await cdp.send('HeapProfiler.collectGarbage');
+    const heap = await cdp.send('Runtime.getHeapUsage');
+    const metrics = (await cdp.send('Performance.getMetrics')).metrics;
+    const alive = await page.evaluate(() => window.vantrelInstances.filter(w => w.deref()).length);
+    return {alive, listeners: metrics.find(m => m.name === 'JSEventListeners').value,
+            mb: (heap.usedSize + heap.backingStorageSize) / 1048576};
+  };
+  await t.waitFrame(page, t.titleShown);
+  let first = null;
+  const started = Date.now();
+  for (let run = 1; run <= 200; ++run) {
+    await page.keyboard.down('Escape');
+    await page.waitForSelector('#again', {visible: true, timeout: 5000}).catch(() => t.fail(`run ${run}: Esc did not end the game`));
+    await page.keyboard.up('Escape');
+    await page.click('#again');
+    if (!(await t.waitFrame(page, t.titleShown, 5000))) t.fail(`run ${run}: Play again shows no title`);
+    if (run === 1) first = await held();
+    if (run % 25) continue;
+    const now = await held();
+    console.log(`run ${run}: ${now.alive} instances and ${now.listeners} listeners alive, ` +
+                `JS heap and array buffers ${now.mb.toFixed(1)} MB`);
+    if (now.alive > first.alive) t.fail(`run ${run}: ${now.alive} wasm instances alive, ${first.alive} after the first`);
+    if (now.listeners > first.listeners) t.fail(`run ${run}: ${now.listeners} event listeners, ${first.listeners} after the first`);
+    if (now.mb > first.mb + 4) t.fail(`run ${run}: JS heap and array buffers ${now.mb.toFixed(1)} MB, ${first.mb.toFixed(1)} MB after the first`);
+  }
+  console.log(`figure: 200 runs in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  t.ok(`200 runs: ${first.alive} wasm instances and ${first.listeners} listeners alive as after the first, ` +
+       'the JS heap within 4 MB of its size');
+  if (!(await t.waitFrame(page, f => t.differing(f, golden) === 0))) t.fail('the last run shows no title');
+  await t.leaveTitle(page);
+  const [mx, my] = t.away(await t.frame(page));
+  const heard = (await page.evaluate(() => window.vantrelStats.inputToSound)).length;
+  await t.fire(page, mx - 19, my - 19);
+  await t.mouseClick(page);
+  await t.sleep(1000);
+  t.expect('the last run\'s shot sounds', (await page.evaluate(() => window.vantrelStats.inputToSound)).length, heard + 1);
+}
+
+// A second instance that the browser cannot make, as when its memory for
+// wasm has run out: after Esc and Play again the page says so in words, and
+// its Reload button loads the page afresh, whose first instance is made.
+async function noMemoryCase(browser, url) {
+  const page = await t.open(browser, url, {before: () => {
+    const instantiate = WebAssembly.instantiate;
+    let made = 0;
+    WebAssembly.instantiate = function() {
+      if (++made === 2)
+        return Promise.reject(new RangeError('WebAssembly.instantiate(): Out of memory: Cannot allocate Wasm memory for new instance'));
+      return instantiate.apply(this, arguments);
+    };
+  }});
+  await t.waitFrame(page, t.titleShown);
+  await page.keyboard.down('Escape');
+  await page.waitForSelector('#again', {visible: true, timeout: 5000}).catch(() => t.fail('Esc did not end the game'));
+  await page.keyboard.up('Escape');
+  await page.click('#again');
+  await page.waitForSelector('#reload', {visible: true, timeout: 5000}).catch(() => t.fail('no Reload button'));
+  const text = await page.$eval('#message', e => e.textContent);
+  if (!/could not start: .*Out of memory/.test(text)) t.fail('the page does not say what went wrong: ' + JSON.stringify(text));
+  t.ok('a failed instance: ' + text);
+  t.expect('the canvas hidden', await page.$eval('#canvas', e => getComputedStyle(e).display), 'none');
+  await Promise.all([page.waitForNavigation(), page.click('#reload')]);
+  if (!(await t.waitFrame(page, t.titleShown))) t.fail('Reload shows no title');
+  t.ok('Reload brings back the title');
+}
+
 const cases = {title: titleCase, aim: aimCase, game: gameCase, touch: touchCase, screenshot: screenshotCase,
                failure: failureCase, nowasm: noWasmCase, hidden: hiddenCase, noaudio: noAudioCase, sound: soundCase,
-               'sound-script': (browser, url) => soundCase(browser, url, {script: true})};
+               'sound-script': (browser, url) => soundCase(browser, url, {script: true}), again: againCase,
+               'again-script': (browser, url) => againCase(browser, url, {script: true}), nomemory: noMemoryCase};
 if (!cases[name]) t.fail('no case ' + name);
-if (t.browserName !== 'chromium' && ['game', 'touch', 'screenshot', 'hidden'].includes(name)) {
+if (t.browserName !== 'chromium' && ['game', 'touch', 'screenshot', 'hidden', 'again', 'again-script'].includes(name)) {
   console.log(`SKIP: ${name} needs Chromium's virtual time or downloads`);
   process.exit(77);
 }

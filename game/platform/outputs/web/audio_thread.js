@@ -14,7 +14,8 @@
 //   {armed: s}    an input at that context time: report the way to the
 //                 first sound after it, in the context's time
 //   {record: on}  send back what is rendered from now on, or stop
-//   {end: true}   the game's run is over: the processor stops
+//   {end: true}   the game's run is over: the processor lets its audio path
+//                 and its port go, and stops
 // and sends {rest, lead} when the chip's rest or the lead changes,
 // {sound: ms} for an armed input, and {frames: Int16Array} while recording.
 // The processor is made with processorOptions {module, block}: the compiled
@@ -126,11 +127,22 @@ if (typeof registerProcessor === 'function') {
       this.block = o.block;
       this.frames = null;
       this.at = 0;
-      this.port.onmessage = (e) => this.renderer.message(e.data);
+      this.port.onmessage = (e) => {
+        this.renderer.message(e.data);
+        if (this.renderer.ended) this.release();
+      };
+    }
+
+    // The run is over: its audio path and its port are let go at once, even
+    // where the context stands suspended and never calls process() again.
+    release() {
+      this.port.onmessage = null;
+      this.port.close();
+      this.renderer = this.frames = null;
     }
 
     process(inputs, outputs) {
-      if (this.renderer.ended) return false;
+      if (this.renderer === null) return false;
       var l = outputs[0][0], r = outputs[0][1];
       for (var i = 0; i < l.length; ++i) {
         if (this.frames === null || this.at === this.block) {
