@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // screenshot_test.cpp - screenshots: their names, files that never replace
-// an earlier one, the picture read back pixel for pixel, and folders that
-// cannot be written.
+// an earlier one and show under their name only whole, the picture read back
+// pixel for pixel, folders that cannot be written, the bound on pending
+// shots and the shots given up at the end.
 #include "platform/backends/core/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,6 +28,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using plat::backends::kMaxPendingShots;
+using plat::backends::PartName;
+using plat::backends::Publish;
+using plat::backends::PublishNoReplace;
 using plat::backends::SaveShot;
 using plat::backends::ShotName;
 using plat::backends::WaitForShots;
@@ -47,6 +59,42 @@ std::vector<fs::path> Files(const fs::path& folder) {
     for (const auto& e : fs::directory_iterator(folder, ec)) files.push_back(e.path());
     return files;
 }
+
+// The names in `folder`, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::path& f : Files(folder)) names.push_back(f.filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A pictures folder that answers only once the gate is opened, as a hung home
+// folder would; the gate opens at the latest when it goes, so that no case
+// leaves the saving thread held.
+class Gate {
+public:
+    ~Gate() { Open(); }
+    void Open() {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->open = true;
+        state_->changed.notify_all();
+    }
+    plat::backends::PicturesFolder Pictures(const fs::path& folder) const {
+        return [state = state_, folder] {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->changed.wait(lock, [&] { return state->open; });
+            return folder;
+        };
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 class Screenshot : public ::testing::Test {
 protected:
@@ -93,6 +141,119 @@ TEST_F(Screenshot, NewFilesNeverReplaceAnEarlierOne) {
     std::string error;
     EXPECT_TRUE(WriteNewFile(Scratch("missing"), when, {1, 2, 3}, error).empty());
     EXPECT_NE(error.find(ShotName(when, 1)), std::string::npos) << error;
+}
+
+// The bytes go to a dot-name first; the final name appears only once they are
+// all there, and the dot-name is gone then.
+TEST_F(Screenshot, AFileShowsUnderItsNameOnlyWhole) {
+    const std::tm when = Time(2026, 12, 25, 1, 15, 30);
+    const fs::path folder = Scratch("shots");
+    fs::create_directories(folder);
+    const std::string body(100000, 'x');
+    std::vector<std::vector<std::string>> seen;
+    std::vector<std::string> parts;
+    auto watch = [&](const fs::path& part, bool whole) {
+        seen.push_back(Names(folder));
+        parts.push_back(whole ? Contents(part) : part.filename().string());
+        return true;
+    };
+    std::string error;
+    fs::path file = WriteNewFile(folder, when, std::vector<uint8_t>(body.begin(), body.end()), error, watch);
+    ASSERT_EQ(file, folder / ShotName(when, 1)) << error;
+    const std::vector<std::string> part_only = {PartName(when, 1)};
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], part_only);
+    EXPECT_EQ(seen[1], part_only);
+    EXPECT_EQ(parts[0], PartName(when, 1));
+    EXPECT_EQ(parts[1], body);
+    EXPECT_EQ(PartName(when, 1).front(), '.');
+    EXPECT_EQ(Names(folder), std::vector<std::string>{ShotName(when, 1)});
+    EXPECT_EQ(Contents(file), body);
+}
+
+// A file that takes the name while the shot is being written keeps it, and
+// the shot takes the next free one; a watch that stops leaves nothing.
+TEST_F(Screenshot, ANameTakenMeanwhileIsNeverReplaced) {
+    const std::tm when = Time(2026, 12, 25, 1, 15, 30);
+    const fs::path folder = Scratch("shots");
+    fs::create_directories(folder);
+    std::ofstream(folder / PartName(when, 1)) << "another run's";
+    auto racer = [&](const fs::path&, bool whole) {
+        if (whole) std::ofstream(folder / ShotName(when, 1)) << "racer";
+        return true;
+    };
+    std::string error;
+    fs::path file = WriteNewFile(folder, when, {'s', 'h', 'o', 't'}, error, racer);
+    EXPECT_EQ(file, folder / ShotName(when, 2)) << error;
+    EXPECT_EQ(Contents(file), "shot");
+    EXPECT_EQ(Contents(folder / ShotName(when, 1)), "racer");
+    EXPECT_EQ(Contents(folder / PartName(when, 1)), "another run's");
+    EXPECT_EQ(Names(folder).size(), 3u);
+
+    for (bool stop_when_whole : {false, true}) {
+        auto stop = [&](const fs::path&, bool whole) { return whole != stop_when_whole; };
+        EXPECT_TRUE(WriteNewFile(folder, when, {1, 2, 3}, error, stop).empty());
+        EXPECT_EQ(Names(folder).size(), 3u) << stop_when_whole;
+    }
+}
+
+// Each way of naming, the file system's no-replace rename and its fallbacks:
+// a free name is taken whole, a taken one is never replaced.
+TEST_F(Screenshot, PublishingNeverReplacesAFile) {
+    const fs::path folder = Scratch("publish");
+    fs::create_directories(folder);
+    for (Publish how : {Publish::Rename, Publish::Link, Publish::Claim}) {
+        const fs::path from = folder / ".from", to = folder / "to.png";
+        std::ofstream(from) << "new";
+        EXPECT_TRUE(PublishNoReplace(from, to, how)) << static_cast<int>(how) << ": " << std::strerror(errno);
+        EXPECT_EQ(Contents(to), "new");
+        EXPECT_FALSE(fs::exists(from));
+
+        std::ofstream(from) << "newer";
+        errno = 0;
+        EXPECT_FALSE(PublishNoReplace(from, to, how)) << static_cast<int>(how);
+        EXPECT_EQ(errno, EEXIST) << static_cast<int>(how);
+        EXPECT_EQ(Contents(to), "new");
+        EXPECT_EQ(Contents(from), "newer");
+        fs::remove(from);
+        fs::remove(to);
+    }
+}
+
+// While the folder does not answer, no more than kMaxPendingShots shots are
+// kept; the rest are dropped, with one line for the run at most.
+TEST_F(Screenshot, ShotsPastTheBoundAreDropped) {
+    const fs::path pictures = Scratch("Pictures");
+    std::vector<uint32_t> argb(size_t(plat::kWidth) * plat::kHeight, 0xFF00AA00u);
+    Gate gate;
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 10; ++i) SaveShot(argb.data(), gate.Pictures(pictures));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Vantrel: screenshot not saved: 4 earlier ones are still being saved\n");
+    gate.Open();
+    EXPECT_TRUE(WaitForShots());
+    EXPECT_EQ(Files(pictures / "Vantrel").size(), kMaxPendingShots);
+}
+
+// A shot held by its folder past the limit is given up with one line, never
+// to appear, and the shots after it are saved again.
+TEST_F(Screenshot, AShotNotWrittenInItsTimeIsGivenUp) {
+    const fs::path pictures = Scratch("Pictures");
+    std::vector<uint32_t> argb(size_t(plat::kWidth) * plat::kHeight, 0xFF5555FFu);
+    Gate gate;
+    ::testing::internal::CaptureStderr();
+    SaveShot(argb.data(), gate.Pictures(pictures));
+    SaveShot(argb.data(), gate.Pictures(pictures));
+    EXPECT_FALSE(WaitForShots(std::chrono::milliseconds(50)));
+    gate.Open();
+    EXPECT_TRUE(WaitForShots());
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Vantrel: screenshot not saved: not written within 0.05 s\n");
+    EXPECT_EQ(Files(pictures / "Vantrel").size(), 0u);
+
+    SaveShot(argb.data(), [pictures] { return pictures; });
+    EXPECT_TRUE(WaitForShots());
+    EXPECT_EQ(Files(pictures / "Vantrel").size(), 1u);
 }
 
 // Every colour at many places, the background shown as light green.

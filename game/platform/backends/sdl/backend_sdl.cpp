@@ -247,7 +247,9 @@ void SdlBackend::Exit(int code) {
     // SDL's audio driver is left to the process's end while a device of its own
     // is still being waited on; SDL's video always is (see StartVideo).
     if (CloseAll(outputs_)) SDL_AudioQuit();
-    // A shot taken just before the end is written whole, never cut short.
+    // A shot taken just before the end is written whole, never cut short,
+    // when the disk lets it within kShotsAtEnd; else it is given up, so that
+    // no folder or disk can hold the end.
     backends::WaitForShots();
     std::fflush(stdout);
     std::_Exit(code);

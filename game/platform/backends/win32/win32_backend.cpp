@@ -258,7 +258,9 @@ void Win32Backend::WriteOut(std::string_view text) { ShowLines(text, true); }
 void Win32Backend::Exit(int code) {
     CloseScreen();
     CloseAll(outputs_);
-    // A shot taken just before the end is written whole, never cut short.
+    // A shot taken just before the end is written whole, never cut short,
+    // when the disk lets it within kShotsAtEnd; else it is given up, so that
+    // no folder or disk can hold the end.
     backends::WaitForShots();
     timeEndPeriod(1);
     ExitProcess(static_cast<UINT>(code));
