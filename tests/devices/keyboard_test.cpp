@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // keyboard_test.cpp - the BIOS keyboard buffer and the controller's data port.
+#include "platform/devices/keyboard.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/backends/test/test_backend.h"
+#include "platform/hub/hub.h"
 #include "platform/hub/ports.h"
 #include "platform/hub/runtime.h"
 
@@ -128,6 +133,56 @@ TEST(ControllerPort, ExtendedKeysShowTheirPrefixThenTheirCode) {
     plat::test::KeyUp(1 * kMs, plat::test::kUp, true);
     WaitTill(2);
     EXPECT_EQ(PortIn(0x60), 0xC8);
+}
+
+// A flood of key events that the game does not read: the raw queue keeps
+// the newest within its bound, in their order, each extended key whole.
+TEST(ControllerPort, AFloodKeepsTheNewestKeysInOrderWithinTheBound) {
+    struct Case {
+        bool extended;
+        size_t events;  // queued beyond what the bound holds
+    };
+    for (Case c : {Case{false, 300}, Case{true, 301}}) {
+        SCOPED_TRACE(c.extended ? "extended keys" : "plain keys");
+        plat::test::Fresh();
+        size_t bytes = c.extended ? 2 : 1;
+        size_t kept = plat::kbd::kRawQueueBytes / bytes;
+        std::vector<uint8_t> codes;
+        for (size_t i = 0; i < kept + c.events; ++i) {
+            codes.push_back(static_cast<uint8_t>(1 + i % 100));
+            plat::HostKey(codes.back(), c.extended);
+        }
+        for (size_t i = codes.size() - kept; i < codes.size(); ++i) {
+            ASSERT_TRUE(plat::kbd::RawPending());
+            ASSERT_EQ(PortIn(0x60), codes[i]) << "event " << i;
+        }
+        EXPECT_FALSE(plat::kbd::RawPending());
+    }
+}
+
+// The first key the full queue drops is told once, with VANTREL_DEBUG=input
+// alone.
+TEST(ControllerPort, ADroppedKeyIsToldOnceWhenAskedFor) {
+    struct Case {
+        const char* debug;
+        std::string told;
+    };
+    for (const Case& c :
+         {Case{"audio,input",
+               "vantrel: input: the key queue is full (1024 bytes): its oldest keys are dropped\n"},
+          Case{"audio", ""}, Case{nullptr, ""}}) {
+        SCOPED_TRACE(c.debug ? c.debug : "unset");
+        if (c.debug)
+            setenv("VANTREL_DEBUG", c.debug, 1);
+        else
+            unsetenv("VANTREL_DEBUG");
+        plat::test::Fresh();
+        testing::internal::CaptureStderr();
+        for (size_t i = 0; i < 3 * plat::kbd::kRawQueueBytes; ++i) plat::HostKey(0x1E, false);
+        std::string err = testing::internal::GetCapturedStderr();
+        unsetenv("VANTREL_DEBUG");
+        EXPECT_EQ(err, c.told);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # its title picture; Esc, closing the window or a signal (SIGINT, SIGTERM,
 # SIGHUP) ends it with exit code 0 and no output; and with no display it
 # stops with the graphics layer's line after one line on standard error that
-# names the display it could not open.
+# names the display it could not open, or the video driver SDL_VIDEODRIVER
+# asks for when SDL has no such driver.
 # Usage: game.sh PATH/TO/Vantrel
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -81,11 +82,12 @@ absent=990
 while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do absent=$((absent + 1)); done
 # An empty runtime folder of the run's own: no Wayland compositor in it.
 mkdir -m 0700 "$E2E_TMP/run"
-while IFS='|' read -r what display wayland line; do
+while IFS='|' read -r what display wayland driver line; do
   echo "== no display: $what"
   args=(-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$E2E_TMP/run")
   [ -z "$display" ] || args+=(DISPLAY="${display/ABSENT/$absent}")
   [ -z "$wayland" ] || args+=(WAYLAND_DISPLAY="$wayland")
+  [ -z "$driver" ] || args+=(SDL_VIDEODRIVER="$driver")
   timeout 10 env "${args[@]}" "$game" >"$out" 2>"$out.err"
   E2E_RC=$?
   e2e_expect "exit code, $what" "$E2E_RC" 1
@@ -93,8 +95,11 @@ while IFS='|' read -r what display wayland line; do
     "$(printf 'BGI Error: Graphics not initialized (use InitGraph)\n' | od -c)"
   e2e_expect "standard error, $what" "$(cat "$out.err")" "vantrel: ${line/ABSENT/$absent}"
 done <<'CASES'
-none set|||no display: neither DISPLAY nor WAYLAND_DISPLAY is set
-nothing at DISPLAY|:ABSENT||cannot open display ':ABSENT' (DISPLAY)
-nothing at either|:ABSENT|vantrel-absent-0|cannot open display ':ABSENT' (DISPLAY) or 'vantrel-absent-0' (WAYLAND_DISPLAY)
+none set||||no display: neither DISPLAY nor WAYLAND_DISPLAY is set
+nothing at DISPLAY|:ABSENT|||cannot open display ':ABSENT' (DISPLAY)
+nothing at either|:ABSENT|vantrel-absent-0||cannot open display ':ABSENT' (DISPLAY) or 'vantrel-absent-0' (WAYLAND_DISPLAY)
+a video driver SDL does not have|:ABSENT||garbage|no video driver 'garbage' (SDL_VIDEODRIVER)
+a list of drivers SDL does not have|||garbage,junk|no video driver 'garbage,junk' (SDL_VIDEODRIVER)
+x11 asked for, nothing at DISPLAY|:ABSENT||x11|cannot open display ':ABSENT' (DISPLAY) with video driver 'x11' (SDL_VIDEODRIVER)
 CASES
 echo "== all passed"

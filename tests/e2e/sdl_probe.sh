@@ -158,6 +158,16 @@ run() {
       "$((gx + 30)) $((gy + 60)):0 0 0" \
       "$((gx + 30 + 639)) $((gy + 60 + 479)):639 479 0" \
       "$((gx + 30 + 5)) $((gy + 60 + 7)):5 7 0"
+    # A press in the window, dragged out of it and let go there: the release
+    # is read all the same (the X server hands it to the window that had the
+    # press), and the button does not stay down.
+    xdotool mousemove "$((gx + 30 + 5))" "$((gy + 60 + 7))" mousedown 1
+    e2e_wait_last "$out.err" mouse "mouse 5 7 1" || e2e_fail "button 1 down in the window"
+    xdotool mousemove 5 5 mouseup 1
+    # shellcheck disable=SC2016  # expanded by the inner shell
+    e2e_until 5 sh -c 'grep "^mouse" "$1" | tail -n 1 | grep -q " 0\$"' _ "$out.err" ||
+      e2e_fail "button 1 let go outside the window still reads down: $(grep '^mouse' "$out.err" | tail -n 1)"
+    echo "ok: a press dragged out of the window and let go there reads as let go"
   fi
 
   mark="$(wc -l <"$out.err")"

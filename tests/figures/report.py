@@ -397,6 +397,30 @@ if hwm:
                             "| Run | VmHWM |", "|---|---|"] +
             ["| %s | %.1f MB |" % (k, v / 1024) for k, v in hwm.items()])
 
+# --- A click flood -----------------------------------------------------------
+flood_lines = []
+for name, label, key in (("flood_1.txt", "clicks, each after a move", "flood"),
+                         ("flood_0.txt", "clicks alone", "flood (clicks alone)")):
+    f = figures(name)
+    if key + " vmhwm" not in f:
+        continue
+    rate = f.get(key + " clicks a second", "").split(" ")[0]
+    hwm_mb = number(f[key + " vmhwm"]) / 1024
+    term = f.get(key + " SIGTERM to the end", "not measured")
+    flood_lines.append("| %s | %s | %.1f MB | %s |" % (label, rate, hwm_mb, term))
+    row("Peak memory under a click flood (%s, %s a second)" % (label, rate), "%.1f MB" % hwm_mb,
+        "<= 60 MB", verdict(hwm_mb, 60.0))
+    if term.endswith(" ms"):
+        row("SIGTERM to the end under that flood (%s)" % label, term, "<= 2000 ms",
+            verdict(number(term), 2000.0))
+if flood_lines:
+    section("A click flood", [
+        "`tests/e2e/faults/flood.sh` with FLOOD_SECONDS=20: the real game in play under 640x480 Xvfb, "
+        "flooded through XTest with left-button clicks as fast as the server takes them (`tests/e2e/flood.py`), "
+        "each after a pointer move across the play field or the clicks alone; the peak memory "
+        "(`VmHWM`) after 20 s of it, then the time from SIGTERM, sent under the flood, to the end.", "",
+        "| Flood | Clicks a second | VmHWM | SIGTERM to the end |", "|---|---|---|---|"] + flood_lines)
+
 # --- Benchmarks ------------------------------------------------------------
 benches = {n: bench(n) for n in ("graph", "text", "game", "sound", "host", "scaler")}
 sound = benches["sound"]

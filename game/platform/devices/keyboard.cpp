@@ -173,7 +173,17 @@ void Handle(uint8_t byte) {
 }  // namespace
 
 void Reset() { g_kbd = State{}; }
-void QueueRaw(uint8_t byte) { g_kbd.raw.push_back(byte); }
+bool QueueRaw(uint8_t byte) {
+    bool kept = g_kbd.raw.size() < kRawQueueBytes;
+    if (!kept) {
+        // The oldest key event goes whole: an E0h prefix with its code.
+        bool prefix = g_kbd.raw.front() == 0xE0;
+        g_kbd.raw.pop_front();
+        if (prefix && !g_kbd.raw.empty()) g_kbd.raw.pop_front();
+    }
+    g_kbd.raw.push_back(byte);
+    return kept;
+}
 bool RawPending() { return !g_kbd.raw.empty(); }
 
 bool DeliverOne() {

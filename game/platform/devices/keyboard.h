@@ -5,6 +5,7 @@
 // puts keys with their characters into a 15-key buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat::kbd {
@@ -16,8 +17,13 @@ struct Key {
 
 // Power-on state: empty queue and buffer, port 60h reading 0, no modifiers.
 void Reset();
-// Queues a raw byte from the host keyboard (E0h prefixes included).
-void QueueRaw(uint8_t byte);
+// The raw queue's bound: hundreds of key events, far more than typing
+// leaves waiting between two reads of the port, so only a flood reaches it.
+constexpr size_t kRawQueueBytes = 1024;
+// Queues a raw byte from the host keyboard (E0h prefixes included). A full
+// queue first drops its oldest key event (an E0h prefix with its code), so
+// that the newest keys are kept in their order; false when it did so.
+bool QueueRaw(uint8_t byte);
 // True while raw bytes wait to be delivered.
 bool RawPending();
 // Delivers the oldest queued raw byte to port 60h and the BIOS handler.

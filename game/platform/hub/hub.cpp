@@ -4,7 +4,9 @@
 #include "platform/hub/hub.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/audio/audio.h"
 #include "platform/core/machine.h"
@@ -32,8 +34,32 @@ struct Hub {
     uint64_t seen_input_seq = 0;
     int quiet_polls = 0;
     bool fm_fitted = true;
+    bool debug_input = false;  // VANTREL_DEBUG names "input"
+    bool told_key_drop = false;
 };
 Hub g_hub;
+
+// True when `words` (VANTREL_DEBUG's comma-separated value, or null) names `word`.
+bool Names(const char* words, std::string_view word) {
+    if (words == nullptr) return false;
+    std::string_view rest = words;
+    for (;;) {
+        size_t comma = rest.find(',');
+        if (rest.substr(0, comma) == word) return true;
+        if (comma == std::string_view::npos) return false;
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+// A key flood has filled the keyboard's raw queue, which then drops its
+// oldest keys; told once a run with VANTREL_DEBUG=input.
+void TellKeyDrop() {
+    if (!g_hub.debug_input || g_hub.told_key_drop) return;
+    g_hub.told_key_drop = true;
+    std::fprintf(stderr, "vantrel: input: the key queue is full (%zu bytes): its oldest keys are dropped\n",
+                 kbd::kRawQueueBytes);
+    std::fflush(stderr);
+}
 
 // Shortest time between two presents: a little under a display frame, so that
 // a change made just after one present still shows within the next frame.
@@ -73,7 +99,9 @@ void Start(Backend& backend, SoundOutput sound) {
     gfx::PowerOn();
     ResetRuntime();
     audio::Hold();
-    audiolog::Configure(std::getenv("VANTREL_DEBUG"));
+    const char* debug = std::getenv("VANTREL_DEBUG");
+    audiolog::Configure(debug);
+    g_hub.debug_input = Names(debug, "input");
     ResetOutput(sound != SoundOutput::Off);
 }
 
@@ -131,8 +159,8 @@ void Poll() {
 
 void HostKey(uint8_t code, bool extended) {
     ++g_hub.input_seq;
-    if (extended) kbd::QueueRaw(0xE0);
-    kbd::QueueRaw(code);
+    bool kept = !extended || kbd::QueueRaw(0xE0);
+    if (!kbd::QueueRaw(code) || !kept) TellKeyDrop();
 }
 
 void HostPointer(int x, int y) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -51,11 +54,24 @@ void SleepUs(uint64_t us) {
     nanosleep(&ts, nullptr);
 }
 
-// The signals that end the program as closing its window does.
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Events one drain handles at most: a flood that goes on arriving while they
+// are handled is left to the next drain, so that the game's thread comes back
+// to the game in between.
+constexpr int kDrainEvents = 4096;
 
-// Set by a quit signal; acted on by the next event pump or wait step.
-volatile std::sig_atomic_t g_quit_signal = 0;
+// The signals that end the program as closing its window does, and with
+// the same exit code.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kQuitExitCode = 0;
+// How long the game's thread has to act on a quit signal in the usual way
+// (its screen closed, then the exit) before the watcher ends the process
+// itself: a call into SDL that waits on an X server that does not answer
+// (stopped, or never speaking) must not hold the end.
+constexpr std::chrono::milliseconds kQuitGrace{1000};
+
+// Set by a quit signal; acted on by the next event pump, drain or wait step.
+std::atomic<bool> g_quit_signal{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set by a signal handler");
 // The handler writes a byte into this pipe; the watcher thread reads it and
 // wakes the game's thread wherever it waits, so that no wait has to wake
 // by itself to look for a signal.
@@ -63,7 +79,7 @@ int g_signal_pipe[2] = {-1, -1};
 
 extern "C" void OnQuitSignal(int) {
     int saved = errno;
-    g_quit_signal = 1;
+    g_quit_signal.store(true);
     char byte = 1;
     if (write(g_signal_pipe[1], &byte, 1) < 0) {
         // The pipe is full: a byte from an earlier signal is on its way.
@@ -71,9 +87,10 @@ extern "C" void OnQuitSignal(int) {
     errno = saved;
 }
 
-// How the watcher thread wakes the game's thread: SDL's event wait by an
-// event pushed into SDL's queue while SDL's video is up, any other wait
-// through `woken`.
+// How a quit signal wakes the game's thread: SDL's event wait by an event
+// pushed into SDL's queue while SDL's video is up, any other wait through
+// `woken`. The lock is never held across a call into SDL but that push:
+// SDL's video is started and stopped outside it.
 struct Waker {
     std::mutex m;
     std::condition_variable woken;
@@ -81,18 +98,34 @@ struct Waker {
 };
 Waker g_waker;
 
-// The watcher thread: blocked in read() until a quit signal comes.
-void WatchSignals() {
-    char byte;
-    while (read(g_signal_pipe[0], &byte, 1) < 0 && errno == EINTR) {
-    }
+// Wakes the game's thread, on a thread of its own: the push wakes SDL's wait
+// by a message to the window through the X server, which may not take it.
+void WakeGame() {
     std::lock_guard lock(g_waker.m);
+    g_waker.woken.notify_all();
     if (g_waker.sdl_events) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     }
-    g_waker.woken.notify_all();
+}
+
+// The watcher thread: blocked in read() until a quit signal comes. It then
+// has the game's thread woken and, unless that thread has ended the process
+// within the grace, ends it itself, with the same exit code. It waits on no
+// lock and writes nothing, so that nothing the game's thread holds can hold it.
+void WatchSignals() {
+    char byte;
+    while (read(g_signal_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    auto deadline = std::chrono::steady_clock::now() + kQuitGrace;
+    try {
+        std::thread(WakeGame).detach();
+    } catch (const std::system_error&) {
+        std::_Exit(kQuitExitCode);  // no thread to wake the game with
+    }
+    std::this_thread::sleep_until(deadline);
+    std::_Exit(kQuitExitCode);
 }
 
 // Ends the process on the quit signals: their handler wakes the watcher
@@ -112,7 +145,7 @@ void CatchQuitSignals() {
 // unless a quit signal comes first.
 void SleepUntilSignal(uint64_t deadline, bool forever) {
     std::unique_lock lock(g_waker.m);
-    auto quit = [] { return g_quit_signal != 0; };
+    auto quit = [] { return g_quit_signal.load(); };
     if (forever) {
         g_waker.woken.wait(lock, quit);
     } else {
@@ -126,16 +159,27 @@ void SleepUntilSignal(uint64_t deadline, bool forever) {
 // that comes while SDL waits for events wakes the wait by a message to the
 // window on a second connection of SDL's, and when that message reaches the
 // X server after the window has gone, the error it earns would end the
-// process with exit code 1 as that connection closes.
+// process with exit code 1 as that connection closes. Opening the display
+// may wait for as long as the X server does not answer, so it is done outside
+// the waker's lock, which the quit event's push takes only once SDL's queue
+// is up.
 bool StartVideo() {
+    {
+        std::lock_guard lock(g_waker.m);
+        if (g_waker.sdl_events) return true;
+    }
+    bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     std::lock_guard lock(g_waker.m);
-    if (!g_waker.sdl_events) g_waker.sdl_events = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    return g_waker.sdl_events;
+    g_waker.sdl_events = up;
+    return up;
 }
 
+// A push under way ends before the queue is marked down, and none starts after.
 void StopVideo() {
-    std::lock_guard lock(g_waker.m);
-    g_waker.sdl_events = false;
+    {
+        std::lock_guard lock(g_waker.m);
+        g_waker.sdl_events = false;
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -206,6 +250,14 @@ SdlBackend::SdlBackend(const HostSettings& settings)
     // no GPU, and the OpenGL path would load a software rasteriser costing
     // tens of megabytes and far more CPU under a virtual X server.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // No mouse capture of SDL's own while a button is held: the X server
+    // already sends the window the release of a press made in it, wherever
+    // the pointer has gone meanwhile (the press's implicit grab), and SDL's
+    // capture grabs the pointer and waits for the X server's answer at every
+    // press and release, which a flood of clicks outruns: the events that
+    // come meanwhile pile up in Xlib's queue without bound. Full screen, the
+    // window's own grab confines the pointer, press or not.
+    SDL_SetHintWithPriority(SDL_HINT_MOUSE_AUTO_CAPTURE, "0", SDL_HINT_OVERRIDE);
     // Clicking on another screen must not hide the game.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The game can rest on a screen forever: let the desktop blank it as usual.
@@ -256,7 +308,7 @@ void SdlBackend::Exit(int code) {
 }
 
 void SdlBackend::CheckSignals() {
-    if (g_quit_signal) HostQuit();
+    if (g_quit_signal.load()) HostQuit();
 }
 
 SDL_Point SdlBackend::WindowedSize() const {
@@ -267,10 +319,29 @@ SDL_Point SdlBackend::WindowedSize() const {
     return {kWidth * factor, kHeight * factor};
 }
 
-// The line on standard error when no screen opens: the displays that were
-// named and could not be opened, or that none is named. The graphics
-// layer's own line follows at the game's first drawing.
+// True when SDL has a video driver of one of the comma-separated `names`
+// (compared as SDL compares them, ignoring case).
+bool HasVideoDriver(std::string_view names) {
+    while (!names.empty()) {
+        std::string name(names.substr(0, names.find(',')));
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const char* driver = SDL_GetVideoDriver(i);
+            if (driver && !name.empty() && SDL_strcasecmp(driver, name.c_str()) == 0) return true;
+        }
+        names.remove_prefix(std::min(names.size(), name.size() + 1));
+    }
+    return false;
+}
+
+// The line on standard error when no screen opens: a video driver asked for
+// that SDL does not have, else the displays that were named and could not be
+// opened (with the driver asked for, if one was), or that none is named. The
+// graphics layer's own line follows at the game's first drawing.
 std::string NoDisplayLine() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    std::string asked = driver ? driver : "";
+    if (!asked.empty() && !HasVideoDriver(asked))
+        return "vantrel: no video driver '" + asked + "' (SDL_VIDEODRIVER)\n";
     std::string named;
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(var);
@@ -278,6 +349,7 @@ std::string NoDisplayLine() {
         named += (named.empty() ? "'" : " or '") + std::string(value) + "' (" + var + ")";
     }
     if (named.empty()) return "vantrel: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n";
+    if (!asked.empty()) named += " with video driver '" + asked + "' (SDL_VIDEODRIVER)";
     return "vantrel: cannot open display " + named + "\n";
 }
 
@@ -495,14 +567,32 @@ void SdlBackend::Handle(const SDL_Event& e) {
     }
 }
 
+// The first poll moves everything the X connection holds into SDL's own
+// queue (which keeps at most 65,535 events), so that nothing piles up in
+// Xlib's queue from one drain to the next. Moves in a row count for their
+// last position alone; every other event is handled in its order, a quit
+// signal between any two.
 bool SdlBackend::Drain() {
-    bool any = false;
     if (!window_) return false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        Handle(e);
+    bool any = false;
+    bool moved = false;
+    int mx = 0, my = 0;
+    for (int n = 0; n < kDrainEvents && SDL_PollEvent(&e); ++n) {
         any = true;
+        if (e.type == SDL_MOUSEMOTION) {
+            moved = true;
+            mx = e.motion.x;
+            my = e.motion.y;
+            continue;
+        }
+        if (moved) Pointer(mx, my);
+        moved = false;
+        CheckSignals();
+        Handle(e);
     }
+    if (moved) Pointer(mx, my);
+    CheckSignals();
     return any;
 }
 
@@ -526,9 +616,11 @@ void SdlBackend::WaitEvent(uint64_t deadline) {
             // With no deadline, a wait for input alone; a quit signal ends
             // it with the quit event the watcher pushes.
             int ms = left > kForeverUs ? -1 : static_cast<int>((left - kFineWaitUs / 2) / 1000);
+            // The event that ends the wait, then all that came with it.
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, ms)) {
                 Handle(e);
+                Drain();
                 return;
             }
         } else {
