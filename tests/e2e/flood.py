@@ -9,36 +9,17 @@ batch waits for the server's answer, so the rate printed is what the server
 took, not what was queued: "clicks N in S s: R a second" on stdout at the end.
 Fails (exit 1) when the display or the XTest library cannot be had.
 """
-import ctypes
-import ctypes.util
 import signal
 import sys
 import time
+
+import xtest
 
 seconds = float(sys.argv[1])
 box = [int(v) for v in sys.argv[2:6]] if len(sys.argv) >= 6 else None
 
 
-def load(name, soname):
-    try:
-        return ctypes.CDLL(ctypes.util.find_library(name) or soname)
-    except OSError:
-        return None
-
-
-x11 = load("X11", "libX11.so.6")
-xtst = load("Xtst", "libXtst.so.6")
-if not (x11 and xtst):
-    sys.exit("flood.py: libX11 or libXtst is missing")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("flood.py: no display")
+x11, xtst, display = xtest.connect("flood.py")
 
 stop = False
 

@@ -8,35 +8,16 @@ The connection is made before that time is taken, so a figure measured from
 it starts at the press itself, not at a tool's start-up, as a hand's click
 does. Fails (exit 1) when the display or the XTest library cannot be had.
 """
-import ctypes
-import ctypes.util
 import sys
 import time
+
+import xtest
 
 button = int(sys.argv[1])
 hold = float(sys.argv[2])
 
 
-def load(name, soname):
-    try:
-        return ctypes.CDLL(ctypes.util.find_library(name) or soname)
-    except OSError:
-        return None
-
-
-x11 = load("X11", "libX11.so.6")
-xtst = load("Xtst", "libXtst.so.6")
-if not (x11 and xtst):
-    sys.exit("press.py: libX11 or libXtst is missing")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("press.py: no display")
+x11, xtst, display = xtest.connect("press.py")
 
 
 def send(press):
