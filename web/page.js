@@ -3,8 +3,9 @@
 // the game on the page's canvas, loads the audio path the game's sound is
 // forwarded to (vantrel-audio.js and vantrel-audio.wasm) and starts the
 // sound at the first click or key,
-// the full-screen, screenshot and sound buttons, and the end of a game with
-// its lines and Play again, which runs a fresh instance of the compiled wasm.
+// the full-screen, screenshot and sound buttons, the end of a game with
+// its lines and Play again, which runs a fresh instance of the compiled wasm,
+// and the service worker (sw.js) that keeps the page's files for offline play.
 'use strict';
 (function() {
   var $ = function(id) { return document.getElementById(id); };
@@ -258,6 +259,7 @@
     m.appendChild(reload);
     m.style.display = 'flex';
     reload.focus();
+    filesIn(true);
   }
   function cannotStart(e) {
     trouble('The game could not start: ' + (e && e.message ? e.message : String(e)));
@@ -318,10 +320,33 @@
     .catch(function() {
       return fetchWasm().then(function(r) { return r.arrayBuffer(); }).then(function(b) { return WebAssembly.compile(b); });
     })
-    .then(function(m) { compiled = m; start(); })
+    .then(function(m) { compiled = m; start(); filesIn(false); })
     .catch(function(e) { trouble('The game could not be loaded: ' + e.message); });
   var script = document.createElement('script');
   script.src = game + '.js';
-  script.onload = function() { factory = window.Vantrel; start(); };
+  script.onload = function() { factory = window.Vantrel; start(); filesIn(false); };
   document.body.appendChild(script);
+
+  // --- Offline ---------------------------------------------------------------
+  // Once the page has all its files (or has given up on them), the service
+  // worker is registered (or checked for a new version), and a new version's
+  // worker, once installed, is told that this page needs nothing more of the
+  // old one. Where there is no service worker (a file: page, a private
+  // window), the page plays on as it is.
+  var registering = false;
+  function filesIn(done) {
+    if (registering || !(done || (compiled && factory))) return;
+    registering = true;
+    var told = function(r) {
+      if (r.waiting) r.waiting.postMessage('loaded');
+    };
+    Promise.resolve(audioLoad).catch(function() {}).then(function() {
+      return navigator.serviceWorker.register('sw.js');
+    }).then(function(r) {
+      told(r);
+      r.addEventListener('updatefound', function() {
+        r.installing.addEventListener('statechange', function() { told(r); });
+      });
+    }).catch(function() {});
+  }
 })();

@@ -2,13 +2,16 @@
 // make_icons.cpp - draws the program's icon from the game's own picture of
 // the aeroplane target on the blue field, cropped to the target, enlarged by
 // whole factors (or shrunk by one where it does not fit) and centred on a
-// square of the field's colour. Writes vantrel-N.png for every icon size and
-// vantrel.ico, which holds those same PNG files.
-// Usage: make_icons OUTPUT_DIR
+// square of the field's colour. Writes vantrel-N.png for every icon size of
+// the desktop and vantrel.ico, which holds those same PNG files; given sizes,
+// only vantrel-N.png of each of those (the web page's icons).
+// Usage: make_icons OUTPUT_DIR [SIZE...]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,14 +126,24 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icons OUTPUT_DIR\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_icons OUTPUT_DIR [SIZE...]\n");
         return 2;
+    }
+    std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
+    if (argc > 2) sizes.clear();
+    for (int i = 2; i < argc; ++i) {
+        const int size = std::atoi(argv[i]);
+        if (size < 16 || size > 1024) {
+            std::fprintf(stderr, "make_icons: bad size %s: 16 to 1024\n", argv[i]);
+            return 2;
+        }
+        sizes.push_back(size);
     }
     const std::string dir = argv[1];
     const Picture target = DrawTargetPicture();
     std::vector<std::string> pngs;
-    for (int size : kSizes) {
+    for (int size : sizes) {
         const Picture icon = Icon(target, size);
         const std::vector<uint8_t> png = plat::backends::EncodePng(icon.argb.data(), size, size);
         pngs.emplace_back(png.begin(), png.end());
@@ -140,7 +153,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!WriteFile(dir + "/vantrel.ico", Ico(pngs))) {
+    if (argc == 2 && !WriteFile(dir + "/vantrel.ico", Ico(pngs))) {
         std::fprintf(stderr, "make_icons: cannot write %s/vantrel.ico\n", dir.c_str());
         return 1;
     }

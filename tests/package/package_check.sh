@@ -8,8 +8,10 @@
 # and the manual page pass their validators; each icon is exactly its size;
 # `cmake --install` of the same build gives the same tree, byte for byte. The
 # zip: exactly its five files; Vantrel.exe carries an icon and a version
-# resource; unpacked, Pomrell.exe starts the game under wine. The web zip:
-# exactly the page's files, at its top.
+# resource; unpacked, Pomrell.exe starts the game under wine. The source
+# tarball: the tree of HEAD, as git archive gives it. The web zip: exactly
+# the page's files, at its top, with that same tarball, and the icons its web
+# app manifest names, each of its size.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -22,7 +24,9 @@ deb_version="$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_VERSION "\(.*\)")$/\1/p' "$ro
 deb="$root/build/package/vantrel_${deb_version:-$version}_amd64.deb"
 zip="$root/build/package/vantrel-${version}-windows.zip"
 web_zip="$root/build/package/vantrel-${version}-web.zip"
-[ -f "$deb" ] && [ -f "$zip" ] && [ -f "$web_zip" ] || e2e_fail "no packages of $version in build/package: run script/package"
+source_tarball="$root/build/package/vantrel-${version}-source.tar.gz"
+[ -f "$deb" ] && [ -f "$zip" ] && [ -f "$web_zip" ] && [ -f "$source_tarball" ] ||
+  e2e_fail "no packages of $version in build/package: run script/package"
 e2e_need lintian desktop-file-validate appstreamcli man dpkg-deb unzip identify \
   x86_64-w64-mingw32-objdump
 wine_begin
@@ -112,6 +116,26 @@ e2e_wait_window Vantrel 30 >/dev/null || e2e_fail "the unpacked Pomrell.exe did 
 wineserver -k
 echo "ok: the zip"
 
+# The tarball is the tree of HEAD: its tar, unpacked from the gzip, is the
+# one git archive makes of HEAD, byte for byte.
+e2e_expect "the source tarball's tar, against git archive of HEAD" \
+  "$(gzip -dc "$source_tarball" | sha256sum)" \
+  "$(git -C "$root" archive --format=tar --prefix="vantrel-$version/" HEAD | sha256sum)"
+echo "ok: the source tarball"
+
 e2e_expect "the web zip's files" "$(unzip -Z1 "$web_zip" | sort)" \
-  "$(printf '%s\n' LICENSE.txt copyright.txt index.html page.js vantrel.js vantrel.wasm vantrel-audio.js vantrel-audio.wasm | sort)"
+  "$(printf '%s\n' LICENSE.txt copyright.txt index.html page.js vantrel.js vantrel.wasm vantrel-audio.js vantrel-audio.wasm \
+     manifest.webmanifest sw.js vantrel-192.png vantrel-512.png "vantrel-$version-source.tar.gz" | sort)"
+web="$E2E_TMP/web"
+unzip -q "$web_zip" -d "$web"
+cmp -s "$web/vantrel-$version-source.tar.gz" "$source_tarball" || e2e_fail "the web zip's source tarball is not build/package's"
+grep -q "href=\"vantrel-$version-source.tar.gz\"" "$web/index.html" || e2e_fail "the page's Source link does not name the tarball"
+# Each icon the manifest names: "SRC WxH" as it says, against the file's size.
+icons="$(python3 -c 'import json, sys
+for i in json.load(open(sys.argv[1]))["icons"]: print(i["src"], i["sizes"])' "$web/manifest.webmanifest")" ||
+  e2e_fail "the web app manifest does not read"
+e2e_expect "the manifest's icons" "$(cut -d' ' -f1 <<<"$icons")" "$(printf '%s\n' vantrel-192.png vantrel-512.png)"
+while read -r src size; do
+  e2e_expect "icon $src" "$(identify -format '%wx%h' "$web/$src")" "$size"
+done <<<"$icons"
 echo "ok: the web zip"

@@ -28,11 +28,25 @@
 //   again-script  the same on a page without AudioWorklet
 //   nomemory    a fresh instance that cannot be made (out of memory): the
 //               page says so and its Reload button brings back the title
+//   offline     the page is installable; after one visit the server stops,
+//               and a reload plays from the service worker's cache
+//   update      version A, then from the same address a server that gives
+//               version B's service worker with A's files (it is refused),
+//               then version B: two reloads and B runs, every file the pages
+//               got and the cache holds being wholly A's or wholly B's
+//   noworker    a browser without service workers, or one that refuses the
+//               page's: it plays as before, with no error
+//   focus       Esc held during a shot and let go in another tab: the game
+//               heard the release, and plays on after the shot
+//   focus-button  the same with the left button: no second shot
 // The game's long waits (a shot takes 15 s) run on Chromium's virtual time,
 // which the page's clock follows, so that the cases take seconds.
+import {spawnSync} from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 import * as t from './lib.mjs';
 
 const [pageDir, goldenDir, name] = process.argv.slice(2);
@@ -383,19 +397,206 @@ async function noMemoryCase(browser, url) {
   t.ok('Reload brings back the title');
 }
 
+// The service worker of the page at `page`, active, and the page's caches.
+async function cached(page) {
+  return page.evaluate(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return {active: !!(r && r.active), caches: await caches.keys()};
+  }).catch(() => ({active: false, caches: []}));
+}
+async function waitCached(page, check, what) {
+  for (let i = 0; i < 100; ++i) {
+    const c = await cached(page);
+    if (check(c)) return c;
+    await t.sleep(100);
+  }
+  t.fail(what + ': ' + JSON.stringify(await cached(page)));
+}
+
+async function offlineCase(browser, url, server) {
+  const page = await t.open(browser, url);
+  if (!(await t.waitFrame(page, t.titleShown))) t.fail('no title');
+  await waitCached(page, c => c.active && c.caches.length === 1, 'no service worker with its cache after the first visit');
+  if (t.browserName === 'chromium') {
+    const cdp = await page.createCDPSession();
+    t.expect('what keeps the page from being installed', (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  }
+  await server.close();
+  await page.reload();
+  if (!(await t.waitFrame(page, t.titleShown))) t.fail('no title drawn offline');
+  t.expect('the server gone: a file the worker does not keep', await page.evaluate(() => fetch('copyright.txt').then(() => 'fetched', () => 'failed')), 'failed');
+  await page.keyboard.press('Enter');
+  if (!(await t.waitFrame(page, t.playShown))) t.fail('a key did not leave the title offline');
+  t.ok('offline, the page plays from the service worker\'s cache');
+}
+
+async function noWorkerCase(browser, url) {
+  for (const [what, before] of [
+    ['without service workers', () => { delete Navigator.prototype.serviceWorker; }],
+    ['refused', () => { ServiceWorkerContainer.prototype.register = () => Promise.reject(new DOMException('refused', 'SecurityError')); }]]) {
+    const page = await t.open(browser, url, {before});
+    if (!(await t.waitFrame(page, t.titleShown))) t.fail(what + ': no title');
+    await page.keyboard.press('Enter');
+    if (!(await t.waitFrame(page, t.playShown))) t.fail(what + ': a key did not leave the title');
+    t.expect(what + ': caches', await page.evaluate(() => caches.keys()), []);
+    await page.close();
+  }
+  t.ok('without a service worker the page plays as before');
+}
+
+// Version B of the page in `dir`: a copy of `from` with page.js and the
+// version changed, its service worker stamped as the build stamps it.
+function version(from, dir, name) {
+  fs.cpSync(from, dir, {recursive: true});
+  fs.appendFileSync(path.join(dir, 'page.js'), `window.vantrelVersion = '${name}';\n`);
+  const index = path.join(dir, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace(/Vantrel [0-9.]+</, `Vantrel ${name}<`));
+  const kept = [...fs.readFileSync(path.join(from, 'sw.js'), 'utf8').matchAll(/'([^']+)': 'sha256-/g)].map(m => m[1]);
+  const web = fileURLToPath(new URL('../../web/', import.meta.url));
+  const r = spawnSync('cmake', [`-DPAGE_DIR=${dir}`, `-DVERSION=${name}`, `-DTEMPLATE=${web}sw.js`, `-DFILES=${kept.join(';')}`,
+                                '-P', `${web}stamp.cmake`], {encoding: 'utf8'});
+  if (r.status !== 0) t.fail('stamp.cmake: ' + r.stderr);
+}
+
+async function updateCase(browser, url, server) {
+  if (!fs.existsSync(path.join(pageDir, 'sw.js'))) t.fail('the page has no service worker');
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'vantrel-web-'));
+  const a = pageDir, b = path.join(tmp, 'b'), mixed = path.join(tmp, 'mixed');
+  version(a, b, '9.9.9');
+  fs.cpSync(a, mixed, {recursive: true});
+  fs.copyFileSync(path.join(b, 'sw.js'), path.join(mixed, 'sw.js'));
+  const sum = file => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
+  const sums = dir => Object.fromEntries(fs.readdirSync(dir).map(f => [f, sum(path.join(dir, f))]));
+  const want = {a: sums(a), b: sums(b)};
+  // Each response the page gets (from its worker or the server), by file.
+  const page = await browser.newPage();
+  page.on('pageerror', e => t.fail('page error: ' + e.message));
+  let got = [];
+  page.on('response', r => got.push(r.buffer().then(body => [new URL(r.url()).pathname.slice(1) || 'index.html',
+                                                               crypto.createHash('sha256').update(body).digest('hex')],
+                                                     () => null)));
+  await page.goto(url);
+  // The page's files as it got them all come from version `v`.
+  const fromOne = async (what, v) => {
+    const files = (await Promise.all(got)).filter(f => f && want.a[f[0]] && want.a[f[0]] !== want.b[f[0]]);
+    got = [];
+    const other = files.filter(([f, s]) => s !== want[v][f]);
+    t.expect(`${what}: files not of version ${v.toUpperCase()}`, other.map(f => f[0]), []);
+    if (!files.length) t.fail(`${what}: none of the files that differ was fetched`);
+  };
+  const shown = async () => {
+    if (!(await t.waitFrame(page, t.titleShown))) t.fail('no title');
+    return page.evaluate(() => [document.querySelector('footer span').textContent, window.vantrelVersion || '']);
+  };
+  const versionA = ['Vantrel ' + /Vantrel ([0-9.]+)</.exec(fs.readFileSync(path.join(a, 'index.html'), 'utf8'))[1], ''];
+  t.expect('version A', await shown(), versionA);
+  await fromOne('version A', 'a');
+  const first = await waitCached(page, c => c.active && c.caches.length === 1, 'no service worker with its cache');
+  // B's worker with A's files: its install fails on their sums, and A stays.
+  await server.close();
+  let now = await t.serve(mixed, server.port);
+  await page.reload();
+  await shown();
+  // The update the reload starts, made at once; its new worker's state once installed or refused.
+  const state = await page.evaluate(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    await r.update();
+    const w = r.installing || r.waiting;
+    if (!w) return 'no new worker';
+    while (w.state === 'installing') await new Promise(done => w.addEventListener('statechange', done, {once: true}));
+    return w.state;
+  });
+  t.expect('a worker given another version\'s files', state, 'redundant');
+  t.expect('a worker given another version\'s files: the caches', (await cached(page)).caches, first.caches);
+  await fromOne('the reload that served the mixed folder', 'a');
+  await now.close();
+  now = await t.serve(b, server.port);
+  await page.reload();
+  t.expect('the first reload from version B\'s server: still version A', await shown(), versionA);
+  await fromOne('the first reload from version B\'s server', 'a');
+  const second = await waitCached(page, c => c.caches.length === 1 && c.caches[0] !== first.caches[0], 'version B did not replace A\'s cache');
+  await page.reload();
+  t.expect('the second reload: version B', await shown(), ['Vantrel 9.9.9', '9.9.9']);
+  await fromOne('the second reload', 'b');
+  // What the cache holds is B's, file for file.
+  const held = await page.evaluate(async name => {
+    const c = await caches.open(name), out = {};
+    for (const k of await c.keys()) {
+      const body = await (await c.match(k)).arrayBuffer();
+      out[new URL(k.url).pathname.slice(1)] = [...new Uint8Array(await crypto.subtle.digest('SHA-256', body))]
+                                               .map(x => x.toString(16).padStart(2, '0')).join('');
+    }
+    return out;
+  }, second.caches[0]);
+  const wrong = Object.keys(held).filter(f => held[f] !== want.b[f]);
+  t.expect('the cache\'s files not of version B', wrong, []);
+  if (!held['index.html'] || !held['vantrel.wasm']) t.fail('the cache lacks the page: ' + Object.keys(held));
+  await now.close();
+  fs.rmSync(tmp, {recursive: true});
+}
+
+// A shot, and during it `hold` held; another tab then comes to the front and
+// `release` happens there; the game's tab comes back. The game must have
+// heard the release: it plays on after the shot (Esc), and fires no second
+// shot (the left button).
+async function focusCase(browser, url, {button = false} = {}) {
+  const page = await t.open(browser, url);
+  await t.waitFrame(page, t.titleShown);
+  await t.leaveTitle(page);
+  const play = await t.frame(page);
+  const [mx, my] = t.away(play);
+  await t.fire(page, mx - 19, my - 19);
+  if (button) {
+    await click(page, () => page.mouse.down(), async () => {});
+  } else {
+    await click(page);
+    await page.keyboard.down('Escape');
+  }
+  const other = await browser.newPage();
+  await other.bringToFront();
+  // The release alone, there: puppeteer's mouse of that tab holds no button.
+  if (button) {
+    await (await other.createCDPSession()).send('Input.dispatchMouseEvent', {type: 'mouseReleased', x: 10, y: 10, button: 'left', clickCount: 1});
+  } else {
+    await other.keyboard.up('Escape');
+  }
+  await page.bringToFront();
+  await other.close();
+  await virtualTime(page, 'advance');
+  const ended = () => page.$eval('#end', e => getComputedStyle(e).display !== 'none');
+  let shot = null;
+  for (let i = 0; i < 200 && !shot; ++i) {
+    if (await ended()) t.fail('the game ended after the shot');
+    const f = await t.frame(page);
+    if (t.crater(f, mx, my) && t.counters(f)[0] !== t.counters(play)[0]) shot = f;
+    else await t.sleep(50);
+  }
+  if (!shot) t.fail('the shot did not end');
+  // A good while of the game's time after the shot: more than another shot takes.
+  await virtualTime(page, 'pause');
+  await virtualTime(page, 'advance', 40000);
+  t.expect('the game ended after the shot', await ended(), false);
+  const after = await t.frame(page);
+  t.expect('play after the shot', t.playShown(after), true);
+  t.expect('another shot fired after the shot', t.counters(after)[0] !== t.counters(shot)[0], false);
+  t.ok(`${button ? 'the left button' : 'Esc'} let go in another tab: the game heard it`);
+}
+
 const cases = {title: titleCase, aim: aimCase, game: gameCase, touch: touchCase, screenshot: screenshotCase,
                failure: failureCase, nowasm: noWasmCase, hidden: hiddenCase, noaudio: noAudioCase, sound: soundCase,
                'sound-script': (browser, url) => soundCase(browser, url, {script: true}), again: againCase,
-               'again-script': (browser, url) => againCase(browser, url, {script: true}), nomemory: noMemoryCase};
+               'again-script': (browser, url) => againCase(browser, url, {script: true}), nomemory: noMemoryCase,
+               offline: offlineCase, update: updateCase, noworker: noWorkerCase, focus: focusCase,
+               'focus-button': (browser, url) => focusCase(browser, url, {button: true})};
 if (!cases[name]) t.fail('no case ' + name);
-if (t.browserName !== 'chromium' && ['game', 'touch', 'screenshot', 'hidden', 'again', 'again-script'].includes(name)) {
-  console.log(`SKIP: ${name} needs Chromium's virtual time or downloads`);
+if (t.browserName !== 'chromium' && ['game', 'touch', 'screenshot', 'hidden', 'again', 'again-script', 'focus', 'focus-button', 'update'].includes(name)) {
+  console.log(`SKIP: ${name} needs Chromium's virtual time, downloads or response bodies`);
   process.exit(77);
 }
 const server = await t.serve(pageDir);
 const browser = await t.launch({sound: name.startsWith('sound')});
 try {
-  await cases[name](browser, server.url);
+  await cases[name](browser, server.url, server);
 } finally {
   await browser.close();
   server.close();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // figures.mjs - the web build's figures, printed for the web stage's report
 // (a benchmark: nothing here is judged): the page's files, page load to the
-// title drawn in headless Chromium, the CPU of all the browser's processes at
+// title drawn in headless Chromium, online and offline from the service
+// worker's cache, the CPU of all the browser's processes at
 // rest (a blank page, the title, the play screen), the click's way to the
 // first output sample of a shot, and the CPU while the prize screen's sweep
 // sounds (the sweep's page, build/emscripten/sweep beside PAGE_DIR, as the
@@ -48,10 +49,41 @@ async function cpu(browser, what, seconds = REST_S) {
 }
 const restCpu = (browser, what) => cpu(browser, 'at rest, ' + what);
 
-const files = ['index.html', 'page.js', 'vantrel.js', 'vantrel.wasm', 'vantrel-audio.js', 'vantrel-audio.wasm'];
+const files = ['index.html', 'page.js', 'vantrel.js', 'vantrel.wasm', 'vantrel-audio.js', 'vantrel-audio.wasm',
+               'sw.js', 'manifest.webmanifest'];
 const bytes = files.map(f => fs.statSync(path.join(pageDir, f)).size);
 console.log(`figure: page files uncompressed: ${(bytes.reduce((a, b) => a + b) / 1024).toFixed(1)} KB (` +
             files.map((f, i) => `${f} ${(bytes[i] / 1024).toFixed(1)} KB`).join(', ') + ')');
+
+// The picture the title ends on, after the page at `page` began to load.
+async function loadToTitle(page) {
+  if (!(await t.waitFrame(page, t.titleShown))) t.fail('no title');
+  await t.sleep(300);
+  return page.evaluate(() => window.vantrelStats.shows[window.vantrelStats.shows.length - 1]);
+}
+
+// Offline: one visit, the server stopped, then five reloads from the
+// service worker's cache.
+{
+  const server = await t.serve(pageDir);
+  const browser = await t.launch();
+  try {
+    const page = await t.open(browser, server.url);
+    await loadToTitle(page);
+    await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then(r => r && r.active && r.active.state === 'activated'),
+                               {timeout: 10000}).catch(() => t.fail('no service worker'));
+    await server.close();
+    const loads = [];
+    for (let i = 0; i < 5; ++i) {
+      await page.reload();
+      loads.push(await loadToTitle(page));
+    }
+    console.log(`figure: page load to the title drawn, offline from the service worker: median ${median(loads).toFixed(1)} ms (` +
+                loads.map(v => v.toFixed(1)).join(', ') + ' ms)');
+  } finally {
+    await browser.close();
+  }
+}
 
 const server = await t.serve(pageDir);
 const browser = await t.launch({sound: true});
@@ -61,9 +93,7 @@ try {
   const loads = [];
   for (let i = 0; i < 5; ++i) {
     const page = await t.open(browser, server.url);
-    if (!(await t.waitFrame(page, t.titleShown))) t.fail('no title');
-    await t.sleep(300);
-    loads.push(await page.evaluate(() => window.vantrelStats.shows[window.vantrelStats.shows.length - 1]));
+    loads.push(await loadToTitle(page));
     await page.close();
   }
   console.log(`figure: page load to the title drawn: median ${median(loads).toFixed(1)} ms (` +

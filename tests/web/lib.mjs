@@ -26,11 +26,13 @@ export function expect(name, got, want) {
   ok(name);
 }
 
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain'};
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain',
+               '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
 
-// A static file server of `dir` on a free port of 127.0.0.1; resolves to its
-// address and a way to stop it.
-export function serve(dir) {
+// A static file server of `dir` on `port` of 127.0.0.1 (a free one by
+// default); resolves to its address and a way to stop it, which also drops
+// the connections the browser keeps open.
+export function serve(dir, port = 0) {
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (name.endsWith('/')) name += 'index.html';
@@ -45,8 +47,9 @@ export function serve(dir) {
       res.end(data);
     });
   });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () =>
-    resolve({url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()})));
+  return new Promise(resolve => server.listen(port, '127.0.0.1', () =>
+    resolve({url: `http://127.0.0.1:${server.address().port}/`, port: server.address().port,
+             close: () => new Promise(done => { server.close(done); server.closeAllConnections(); })})));
 }
 
 export const browserName = process.env.VANTREL_BROWSER || 'chromium';

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // web_backend.js - the page's side of the web back end (backend_web.cpp): the
-// canvas and where it sits, Pointer Events and keys queued for the game, the
-// wait that gives the page back to the browser, and the program's end. The
+// canvas and where it sits, Pointer Events and keys queued for the game (and
+// released to it when the page loses the focus), the wait that gives the page
+// back to the browser, and the program's end. The
 // page hands over its elements as Module.screen (the area the picture is
 // fitted into) and Module.canvas, and hears of the end through Module.onEnd
 // of the program's lines through Module.onLine and of each picture shown
@@ -16,6 +17,9 @@ mergeInto(LibraryManager.library, {
     image: null,
     enterHeld: false,  // the Enter of Alt+Enter is the page's own until released
     pressed: 0,        // the buttons down that went down over the screen
+    touch: false,      // they went down as a touch
+    last: [0, 0],      // where the pointer was last, as VtHost.at gives it
+    held: {},          // the KeyboardEvent.code of each key the game has down
     listen: function(target, type, fn, options) {
       target.addEventListener(type, fn, options);
       VtHost.listeners.push([target, type, fn, options]);
@@ -41,15 +45,21 @@ mergeInto(LibraryManager.library, {
       if (e.button < 0 || e.button > 2 || !e.isPrimary) return;
       e.preventDefault();
       Module['screen'].setPointerCapture(e.pointerId);
-      var p = VtHost.at(e);
+      var p = VtHost.last = VtHost.at(e);
       VtHost.pressed |= 1 << e.button;
-      VtHost.push(e.pointerType === 'touch' ? [5, p[0], p[1], 1, 0] : [2, p[0], p[1], VtHost.bit[e.button], 1]);
+      VtHost.touch = e.pointerType === 'touch';
+      VtHost.push(VtHost.touch ? [5, p[0], p[1], 1, 0] : [2, p[0], p[1], VtHost.bit[e.button], 1]);
     },
     pointerUp: function(e) {
       if (!(VtHost.pressed & (1 << e.button)) || !e.isPrimary) return;
-      var p = VtHost.at(e);
-      VtHost.pressed &= ~(1 << e.button);
-      VtHost.push(e.pointerType === 'touch' ? [5, p[0], p[1], 0, 0] : [2, p[0], p[1], VtHost.bit[e.button], 0]);
+      VtHost.last = VtHost.at(e);
+      VtHost.up(e.button);
+    },
+    // Button `b` released where the pointer was last.
+    up: function(b) {
+      var p = VtHost.last;
+      VtHost.pressed &= ~(1 << b);
+      VtHost.push(VtHost.touch ? [5, p[0], p[1], 0, 0] : [2, p[0], p[1], VtHost.bit[b], 0]);
     },
     pointerMove: function(e) {
       if (!e.isPrimary) return;
@@ -59,15 +69,23 @@ mergeInto(LibraryManager.library, {
         if (e.buttons & [1, 4, 2][e.button]) VtHost.pointerDown(e); else VtHost.pointerUp(e);
         return;
       }
-      var p = VtHost.at(e);
+      var p = VtHost.last = VtHost.at(e);
       VtHost.push([1, p[0], p[1], 0, 0]);
     },
-    pointerCancel: function(e) {
-      if (!e.isPrimary) return;
+    // The page lost the focus, or the browser took the pointer (a gesture of
+    // its own, the capture lost): what the game holds is let go, as a
+    // desktop window that loses the focus lets go of its keys and buttons.
+    // The releases that the page may hear later are dropped.
+    release: function(e) {
+      if (e.type === 'visibilitychange' && document.visibilityState !== 'hidden') return;
+      if (e.pointerId !== undefined && !e.isPrimary) return;
       for (var b = 0; b < 3; ++b) {
-        if (VtHost.pressed & (1 << b)) VtHost.push([2, 0, 0, VtHost.bit[b], 0]);
+        if (VtHost.pressed & (1 << b)) VtHost.up(b);
       }
-      VtHost.pressed = 0;
+      if (e.pointerId !== undefined) return;
+      for (var code in VtHost.held) VtHost.push([3, 0, 0, 0, 0, code]);
+      VtHost.held = {};
+      VtHost.enterHeld = false;
     },
     key: function(e, down) {
       var page = Module['page'] || {};
@@ -85,6 +103,13 @@ mergeInto(LibraryManager.library, {
       // The browser's own shortcuts stay the browser's; every other key is
       // the game's alone and never scrolls the page or presses a button.
       if (!(e.ctrlKey || e.metaKey || e.code === 'F5' || e.code === 'F11')) e.preventDefault();
+      if (down) {
+        VtHost.held[e.code] = true;
+      } else if (VtHost.held[e.code]) {
+        delete VtHost.held[e.code];
+      } else {
+        return;
+      }
       VtHost.push([3, down ? 1 : 0, e.ctrlKey ? 1 : 0, 0, 0, e.code]);
     },
     resized: function() { VtHost.push([4, 0, 0, 0, 0]); },
@@ -114,7 +139,10 @@ mergeInto(LibraryManager.library, {
     VtHost.listen(screen, 'pointerdown', VtHost.pointerDown);
     VtHost.listen(window, 'pointermove', VtHost.pointerMove);
     VtHost.listen(window, 'pointerup', VtHost.pointerUp);
-    VtHost.listen(window, 'pointercancel', VtHost.pointerCancel);
+    VtHost.listen(window, 'pointercancel', VtHost.release);
+    VtHost.listen(screen, 'lostpointercapture', VtHost.release);
+    VtHost.listen(window, 'blur', VtHost.release);
+    VtHost.listen(document, 'visibilitychange', VtHost.release);
     VtHost.listen(screen, 'contextmenu', function(e) { e.preventDefault(); });
     VtHost.listen(window, 'keydown', function(e) { VtHost.key(e, true); });
     VtHost.listen(window, 'keyup', function(e) { VtHost.key(e, false); });
