@@ -96,10 +96,15 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
+// Long enough for any shot to be written on a machine however loaded (or
+// under a sanitizer): the tests that wait for shots to be saved are not
+// about the limit of the program's end.
+constexpr std::chrono::minutes kWhole{1};
+
 class Screenshot : public ::testing::Test {
 protected:
     void TearDown() override {
-        WaitForShots();
+        WaitForShots(kWhole);
         fs::remove_all(dir_);
     }
     fs::path Scratch(const char* name) {
@@ -231,7 +236,7 @@ TEST_F(Screenshot, ShotsPastTheBoundAreDropped) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Vantrel: screenshot not saved: 4 earlier ones are still being saved\n");
     gate.Open();
-    EXPECT_TRUE(WaitForShots());
+    EXPECT_TRUE(WaitForShots(kWhole));
     EXPECT_EQ(Files(pictures / "Vantrel").size(), kMaxPendingShots);
 }
 
@@ -246,13 +251,13 @@ TEST_F(Screenshot, AShotNotWrittenInItsTimeIsGivenUp) {
     SaveShot(argb.data(), gate.Pictures(pictures));
     EXPECT_FALSE(WaitForShots(std::chrono::milliseconds(50)));
     gate.Open();
-    EXPECT_TRUE(WaitForShots());
+    EXPECT_TRUE(WaitForShots(kWhole));
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Vantrel: screenshot not saved: not written within 0.05 s\n");
     EXPECT_EQ(Files(pictures / "Vantrel").size(), 0u);
 
     SaveShot(argb.data(), [pictures] { return pictures; });
-    EXPECT_TRUE(WaitForShots());
+    EXPECT_TRUE(WaitForShots(kWhole));
     EXPECT_EQ(Files(pictures / "Vantrel").size(), 1u);
 }
 
@@ -268,7 +273,7 @@ TEST_F(Screenshot, TheFileHoldsThePictureAsShown) {
 
     const fs::path pictures = Scratch("Pictures");
     SaveShot(argb.data(), [pictures] { return pictures; });
-    WaitForShots();
+    WaitForShots(kWhole);
     std::vector<fs::path> files = Files(pictures / "Vantrel");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(
@@ -291,7 +296,7 @@ TEST_F(Screenshot, AFolderThatCannotBeWrittenCostsOneLineOnStandardError) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     for (const fs::path& pictures : folders) SaveShot(argb.data(), [pictures] { return pictures; });
-    WaitForShots();
+    WaitForShots(kWhole);
     std::string out = ::testing::internal::GetCapturedStdout();
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "");

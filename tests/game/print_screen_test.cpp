@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,10 +45,14 @@ bool SameAccesses(const std::vector<plat::PortAccess>& a, const std::vector<plat
         });
 }
 
+// Long enough for any shot to be written on a machine however loaded (or
+// under a sanitizer); the limit at the program's end is not under test here.
+constexpr std::chrono::minutes kWhole{1};
+
 class PrintScreen : public ::testing::Test {
 protected:
     void TearDown() override {
-        plat::backends::WaitForShots();
+        plat::backends::WaitForShots(kWhole);
         fs::remove_all(pictures_);
     }
     std::vector<fs::path> Shots() const {
@@ -75,7 +80,7 @@ TEST_F(PrintScreen, NeverReachesTheKeyboard) {
     plat::test::KeyTap(5 * kSec, plat::test::kA);
     ShowTitle();
     EXPECT_EQ(plat::test::Now(), 5 * kSec);
-    plat::backends::WaitForShots();
+    plat::backends::WaitForShots(kWhole);
     EXPECT_EQ(Shots().size(), 1u);
 }
 
@@ -125,7 +130,7 @@ TEST_F(PrintScreen, MidBeamLeavesTheShotAsItWasAndSavesThePictureShown) {
     const auto beam =
         std::count(pressed.shown.begin(), pressed.shown.end(), 0xFF000000u | plat::kPalette[12]);
     EXPECT_GT(beam, 0) << "no beam on the screen when Print Screen was pressed";
-    plat::backends::WaitForShots();
+    plat::backends::WaitForShots(kWhole);
     std::vector<fs::path> shots = Shots();
     ASSERT_EQ(shots.size(), 1u);
     pngfile::Picture got;
