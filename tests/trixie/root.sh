@@ -1,15 +1,15 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # tests/trixie/root.sh - shell helpers for a Debian 13 (trixie) root under
 # build/: made once with debootstrap from the machine's own Debian mirror and
-# kept, so that its packages need not be fetched again; the host's kernel
-# file systems and CA certificates lent to it while it is in use; every mount
-# taken back on exit. Needs root. Source it from a bash script.
+# kept, so that its packages need not be fetched again; the host's /proc,
+# /sys and CA certificates lent to it while it is in use, but never its /dev;
+# every mount taken back on exit. Needs root. Source it from a bash script.
 #
 #   TRIXIE_ROOT            the root's folder (default build/trixie/root)
 #   trixie_make            makes the root where it is missing or half made
-#   trixie_mount           lends the root /proc, /sys, /dev, a private /tmp,
-#                          the name server and the CA bundle, holding the root's
-#                          lock; trixie_unmount on exit
+#   trixie_mount           lends the root /proc, /sys, the name server and the
+#                          CA bundle, gives it a /dev and a /tmp of its own,
+#                          holding the root's lock; trixie_unmount on exit
 #   trixie_unmount         unmounts everything mounted under the root, deepest first
 #   trixie_run CMD...      runs CMD in the root, as root, with a clean environment
 
@@ -68,9 +68,19 @@ trixie_mount() {
   mount -t proc proc "$root/proc"
   mount --rbind /sys "$root/sys"
   mount --make-rslave "$root/sys"
-  mount --bind /dev "$root/dev"
-  mount --bind /dev/pts "$root/dev/pts"
-  mkdir -p "$root/dev/shm"
+  # A /dev of the root's own, with copies of the few device nodes that
+  # programs open, never the host's /dev: a removal of the build folder while
+  # the root is mounted (or after a run killed before it could unmount) then
+  # deletes nothing of the host's.
+  mount -t tmpfs -o mode=0755,nosuid dev "$root/dev"
+  cp -a /dev/null /dev/zero /dev/full /dev/random /dev/urandom /dev/tty "$root/dev/"
+  mkdir -p "$root/dev/pts" "$root/dev/shm"
+  mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+  ln -s pts/ptmx "$root/dev/ptmx"
+  ln -s /proc/self/fd "$root/dev/fd"
+  ln -s /proc/self/fd/0 "$root/dev/stdin"
+  ln -s /proc/self/fd/1 "$root/dev/stdout"
+  ln -s /proc/self/fd/2 "$root/dev/stderr"
   mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
   mount -t tmpfs -o mode=1777 tmp "$root/tmp"
   cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
