@@ -85,7 +85,15 @@ dpkg-deb -x "$deb" "$tree"
 desktop-file-validate "$tree/usr/share/applications/$id.desktop" || e2e_fail "desktop entry"
 grep -qx 'Exec=vantrel' "$tree/usr/share/applications/$id.desktop" || e2e_fail "desktop entry: Exec"
 grep -qx 'Categories=Game;ArcadeGame;' "$tree/usr/share/applications/$id.desktop" || e2e_fail "desktop entry: Categories"
-appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml" || e2e_fail "AppStream metadata"
+# The metadata names no homepage, as the game has none to name; AppStream 1.0
+# (Debian 13) counts that as a warning and fails on any warning. Every other
+# finding above an info still fails.
+as_rc=0
+appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml" >"$E2E_TMP/appstream.txt" 2>&1 || as_rc=$?
+cat "$E2E_TMP/appstream.txt"
+as_others="$(grep -E '^[EW]: ' "$E2E_TMP/appstream.txt" | grep -v ':~: url-homepage-missing$')"
+{ [ -z "$as_others" ] && { [ "$as_rc" -eq 0 ] || grep -q ':~: url-homepage-missing$' "$E2E_TMP/appstream.txt"; }; } ||
+  e2e_fail "AppStream metadata"
 # Each screenshot is one of the golden screens, at the place it has in the tree.
 for shot in $(sed -n 's|.*<image>.*/v[0-9.]*/\(.*\)</image>.*|\1|p' "$tree/usr/share/metainfo/$id.metainfo.xml"); do
   [ -f "$root/$shot" ] || e2e_fail "AppStream screenshot $shot is not a file of the tree"
