@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
+# shellcheck shell=bash
 # tests/e2e/lib.sh - shell helpers for end-to-end runs under Xvfb: a private X
 # display with a window manager, a program run in the background, windows,
 # screenshots and pixels, the 640 x 480 surface as a window shows it, and the

@@ -23,6 +23,8 @@ faults_begin 1366x768
 # A home of its own, whose pictures folder the shots go to.
 home="$E2E_TMP/home"
 folder="$home/Pictures/Vantrel"
+# The screenshot saved last.
+newest_png() { find "$folder" -maxdepth 1 -name '*.png' -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d ' ' -f 2-; }
 mkdir -p "$home/.config"
 # shellcheck disable=SC2016  # $HOME is the file's own notation, not the shell's
 printf 'XDG_PICTURES_DIR="$HOME/Pictures"\n' >"$home/.config/user-dirs.dirs"
@@ -38,7 +40,7 @@ shot_tips_are() {
   shot_count=$((shot_count + 1))
   e2e_until 10 sh -c "[ \$(find '$folder' -maxdepth 1 -name '*.png' | wc -l) -ge $shot_count ]" ||
     e2e_fail "Print Screen saved no picture"
-  file="$(ls -t "$folder"/*.png | head -n 1)"
+  file="$(newest_png)"
   sleep 0.2 # written whole by the saving thread
   e2e_expect "size of $(basename "$file")" "$(identify -format '%wx%h' "$file")" 640x480
   faults_tips_are "$file" "$1"
@@ -65,7 +67,7 @@ for aim in "100 100" "301 201" "421 333"; do
   # shellcheck disable=SC2046
   xdotool mousemove $(centre_of "$x" "$y" 171 0 1024 768)
   e2e_until 10 shot_tips_are "$((x + 19)) $((y + 20))" ||
-    e2e_fail "markers not at the pointer's ($x, $y): $(faults_tips "$(ls -t "$folder"/*.png | head -n 1)")"
+    e2e_fail "markers not at the pointer's ($x, $y): $(faults_tips "$(newest_png)")"
   echo "ok: the markers follow the pointer to ($x, $y)"
 done
 
@@ -80,7 +82,7 @@ read -r wx wy _ _ <<<"$(e2e_geometry "$WIN")"
 xdotool mousemove $(centre_of 200 150 $((wx + 33)) "$wy" 933 700)
 e2e_until 10 shot_tips_are "219 170" || e2e_fail "markers do not follow the pointer in the window"
 # The window shows the picture Print Screen just saved, scaled sharp.
-sharp_ref "$(ls -t "$folder"/*.png | head -n 1)" 933 700 "$E2E_TMP/play-933.png"
+sharp_ref "$(newest_png)" 933 700 "$E2E_TMP/play-933.png"
 window_shows() {
   import -window root "$E2E_TMP/screen.png" 2>/dev/null &&
     box_shows "$1" "$E2E_TMP/screen.png" "$wx" "$wy" 1000 700 33 0 933 700

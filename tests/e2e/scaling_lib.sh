@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
+# shellcheck shell=bash
 # tests/e2e/scaling_lib.sh - shell helpers for the cases of the picture scaled
 # sharp: the picture expected on the screen, the screen checked against it,
 # and where the pointer goes for a surface pixel. Source it after lib.sh.

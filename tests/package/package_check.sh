@@ -25,8 +25,9 @@ deb="$root/build/package/vantrel_${deb_version:-$version}_amd64.deb"
 zip="$root/build/package/vantrel-${version}-windows.zip"
 web_zip="$root/build/package/vantrel-${version}-web.zip"
 source_tarball="$root/build/package/vantrel-${version}-source.tar.gz"
-[ -f "$deb" ] && [ -f "$zip" ] && [ -f "$web_zip" ] && [ -f "$source_tarball" ] ||
+if ! [ -f "$deb" ] || ! [ -f "$zip" ] || ! [ -f "$web_zip" ] || ! [ -f "$source_tarball" ]; then
   e2e_fail "no packages of $version in build/package: run script/package"
+fi
 e2e_need lintian desktop-file-validate appstreamcli man dpkg-deb unzip identify \
   x86_64-w64-mingw32-objdump
 wine_begin
@@ -95,9 +96,9 @@ as_others="$(grep -E '^[EW]: ' "$E2E_TMP/appstream.txt" | grep -v ':~: url-homep
 { [ -z "$as_others" ] && { [ "$as_rc" -eq 0 ] || grep -q ':~: url-homepage-missing$' "$E2E_TMP/appstream.txt"; }; } ||
   e2e_fail "AppStream metadata"
 # Each screenshot is one of the golden screens, at the place it has in the tree.
-for shot in $(sed -n 's|.*<image>.*/v[0-9.]*/\(.*\)</image>.*|\1|p' "$tree/usr/share/metainfo/$id.metainfo.xml"); do
+while read -r shot; do
   [ -f "$root/$shot" ] || e2e_fail "AppStream screenshot $shot is not a file of the tree"
-done
+done < <(sed -n 's|.*<image>.*/v[0-9.]*/\(.*\)</image>.*|\1|p' "$tree/usr/share/metainfo/$id.metainfo.xml")
 warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$tree/usr/share/man/man6/vantrel.6.gz" 2>&1 >/dev/null)"
 e2e_expect "manual page warnings" "$warnings" ""
 for s in 16 32 48 64 128 256; do

@@ -9,7 +9,7 @@ set -uo pipefail
 root="$1"
 tool="$(command -v clang-format || true)"
 [ -n "$tool" ] || { echo "SKIP: clang-format is missing"; exit 77; }
-cd "$root"
+cd "$root" || exit 1
 bad=0
 while IFS= read -r -d '' f; do
   if ! "$tool" --dry-run --Werror "$f" >/dev/null 2>&1; then

@@ -4,7 +4,7 @@
 # CMake, shell, Python, the scripts) names its licence in an SPDX line among
 # its first three lines. Names each file that does not.
 set -uo pipefail
-cd "$1"
+cd "$1" || exit 1
 git rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "SKIP: not a git work tree"; exit 77; }
 bad=0
 while IFS= read -r f; do

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
+# shellcheck shell=bash
 # tests/trixie/root.sh - shell helpers for a Debian 13 (trixie) root under
 # build/: made once with debootstrap from the machine's own Debian mirror and
 # kept, so that its packages need not be fetched again; the host's /proc,

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
+# shellcheck shell=bash
 # pulse.sh - a private PulseAudio for the browser's sound, sourced after
 # tests/e2e/lib.sh. web_start_pulse skips (77) without the programs the
 # browser's sound cases need, makes E2E_TMP, cleans up on exit, and

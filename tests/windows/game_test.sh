@@ -27,7 +27,11 @@ pactl set-default-sink cap
 # The screen point that shows surface pixel (X, Y): "SX SY".
 at() { echo "$((box_x + ($1 * box_w + 639) / 640)) $((box_y + ($2 * box_h + 479) / 480))"; }
 # The colour shown at surface pixel (X, Y) in screenshot FILE.
-colour() { e2e_pixel "$1" $(at "$2" "$3"); }
+colour() {
+  local x y
+  read -r x y <<<"$(at "$2" "$3")"
+  e2e_pixel "$1" "$x" "$y"
+}
 # Takes screenshot FILE; true when surface pixel (X, Y) shows COLOUR in it.
 shows() { e2e_shot "$1" && [ "$(colour "$1" "$2" "$3")" = "$4" ]; }
 # Takes screenshot FILE; true when both markers point at the aim box (X, Y):
@@ -55,7 +59,8 @@ e2e_until 20 shows "$shot" 5 470 "$blue" ||
 e2e_expect "title: left bar" "$(e2e_pixel "$shot" 50 300)" "$black"
 e2e_expect "title: right bar" "$(e2e_pixel "$shot" 1000 300)" "$black"
 e2e_expect "title: top bar" "$(e2e_pixel "$shot" 500 30)" "$black"
-yellow="$(e2e_count_color "$shot" $(at 50 130) 700 250 FFFF55)"
+read -r x y <<<"$(at 50 130)"
+yellow="$(e2e_count_color "$shot" "$x" "$y" 700 250 FFFF55)"
 [ "$yellow" -gt 1000 ] || e2e_fail "title: only $yellow yellow pixels of the title text"
 echo "ok: title screen ($yellow yellow pixels)"
 
@@ -68,7 +73,8 @@ e2e_expect "play: status bar" "$(colour "$shot" 630 28)" "$grey"
 
 # The pointer at surface pixel (200, 300) puts the aim box's corner there:
 # the bottom marker's tip moves to column 219, the right marker's to row 320.
-xdotool mousemove $(at 200 300)
+read -r x y <<<"$(at 200 300)"
+xdotool mousemove "$x" "$y"
 e2e_until 20 markers_at "$shot" 200 300 || e2e_fail "the markers did not follow the pointer"
 e2e_expect "pointer: bottom marker left its place" "$(colour "$shot" 339 470)" "$blue"
 e2e_expect "pointer: right marker left its place" "$(colour "$shot" 630 260)" "$blue"

@@ -36,7 +36,7 @@ e2e_wait_window Cover 30 >/dev/null || e2e_fail "the probe's full-screen window 
 box="$(e2e_wait_window Vantrel 30)" || e2e_fail "no message box titled Vantrel"
 e2e_until 10 box_made probe.trace || e2e_fail "the Vantrel window is not a dialog box"
 e2e_until 10 text_set probe.trace "$mouse_line" || e2e_fail "the box does not hold the line"
-read -r bx by bw bh <<<"$(e2e_geometry "$box")"
+read -r bx by _ bh <<<"$(e2e_geometry "$box")"
 # The box's face, left of its OK button, and the cover beside the box.
 box_in_front() {
   e2e_shot "$E2E_TMP/box.png" &&
@@ -59,11 +59,11 @@ wine_settle
 
 # The real game without a display: the line on its output, exit code 1; and
 # without a console exit code 1 too, the box being impossible there.
-DISPLAY= timeout 60 "${WINE[@]}" Vantrel.exe >game.out 2>/dev/null </dev/null
+DISPLAY='' timeout 60 "${WINE[@]}" Vantrel.exe >game.out 2>/dev/null </dev/null
 e2e_expect "game exit code with an output" "$?" 1
 e2e_expect "game line on the output" "$(tr -d '\r' <game.out)" "$bgi_line"
 wine_settle
-DISPLAY= timeout 60 "${WINE[@]}" run_without_console.exe Vantrel.exe >game.code 2>/dev/null </dev/null
+DISPLAY='' timeout 60 "${WINE[@]}" run_without_console.exe Vantrel.exe >game.code 2>/dev/null </dev/null
 wine_settle
 e2e_expect "game exit code without a console" "$(head -n 1 game.code | tr -d '\r')" 1
 echo "message box tests passed"

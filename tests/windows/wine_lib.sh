@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
+# shellcheck shell=bash
 # wine_lib.sh - shell helpers for running the Windows programs under wine on a
 # private X display: a wine prefix of the run's own in a temporary folder,
 # made once, and its wine server stopped and the prefix removed on exit.
@@ -52,7 +53,7 @@ wine_shots() { find "$HOME" "$WINEPREFIX/drive_c/users" -name 'vantrel-*.png' "$
 # Programs started through the shell run on after the one that started them;
 # the wine server ends only when the last of them has.
 wine_settle() {
-  timeout "${1:-60}" wineserver -w || e2e_fail "programs of the wine prefix still running"
+  timeout 60 wineserver -w || e2e_fail "programs of the wine prefix still running"
 }
 
 # Esc is read only between shots, from the controller's port, so it is held

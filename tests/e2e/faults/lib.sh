@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
+# shellcheck shell=bash
 # tests/e2e/faults/lib.sh - shell helpers for the real game's runs (the host
 # faults, play, sound capture, the figures): the audio set-up (none at all, or
 # a null sink on a sound server), starting the game, aiming and firing,
