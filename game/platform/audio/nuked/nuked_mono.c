@@ -32,7 +32,19 @@
 #include "platform/audio/nuked/nuked_mono.h"
 
 /* The core's source, fetched at build time: its internal steps are ours to
- * call in this unit only. */
+ * call in this unit only. What this unit takes of the core's internals:
+ *   - the static steps OPL3_SlotCalcFB, OPL3_PhaseGenerate,
+ *     OPL3_EnvelopeCalc, OPL3_SlotGenerate and OPL3_NoiseGenerate, and the
+ *     order in which OPL3_Generate calls them;
+ *   - opl3_slot's channel, eg_gen, eg_rout, fbmod, mod, out, pg_phase,
+ *     prout and reg_wf; opl3_channel's block, f_num and fb;
+ *   - opl3_chip's channel, slot, mixbuff, rhy, timer, tremolo, tremolopos,
+ *     tremoloshift, vibpos and its write buffer (writebuf, writebuf_cur,
+ *     writebuf_samplecnt).
+ * fetch.sh pins the core's two files by SHA-256, so none of this can change
+ * unseen: another core stops the build before this unit is compiled, and
+ * the sound tests then hold the mono generator to OPL3_Generate sample for
+ * sample. */
 #include <nukedopl.c>
 
 void NukedMonoReset(nuked_mono* m) { memset(m, 0, sizeof(*m)); }
