@@ -2,8 +2,8 @@
 // page.js - the page around the game: loads vantrel.js and vantrel.wasm, runs
 // the game on the page's canvas, loads the audio path the game's sound is
 // forwarded to (vantrel-audio.js and vantrel-audio.wasm) and starts the
-// sound at the first click or key,
-// the full-screen, screenshot and sound buttons, the end of a game with
+// sound at the first click, tap or key,
+// the full-screen, screenshot, sound and on-screen Esc buttons, the end of a game with
 // its lines and Play again, which runs a fresh instance of the compiled wasm,
 // and the service worker (sw.js) that keeps the page's files for offline play.
 'use strict';
@@ -43,15 +43,32 @@
     audio.suspend();
   }
   function onInput(e) {
-    if (remote && audio) remote.arm(audio.currentTime);
+    var mouse = e.pointerType === 'mouse';
+    if (e.type === 'pointerdown' || e.type === 'keydown') {
+      if (remote && audio) remote.arm(audio.currentTime);
+      if (e.pointerType === 'touch') touchSeen();
+      // A finger's gesture, which the browsers' autoplay rule asks for,
+      // is its lifting (touchend on Safari).
+      if (e.pointerType && !mouse) return;
+    } else if (mouse) {
+      return;
+    }
     if (unlocked || !audio) return;
-    // The browsers' autoplay rule: the first resume comes from a click or
-    // key. Once it has, the output may resume the context whenever it plays.
+    // The browsers' autoplay rule: the first resume comes from a click, tap
+    // or key. Once it has, the output may resume the context whenever it plays.
     unlocked = true;
     audio.resume().then(function() { if (!page.audioPlaying) audio.suspend(); });
   }
-  window.addEventListener('pointerdown', onInput, true);
-  window.addEventListener('keydown', onInput, true);
+  ['pointerdown', 'keydown', 'pointerup', 'touchend'].forEach(function(type) { window.addEventListener(type, onInput, true); });
+  // A page that has seen a touch, or whose pointer is coarse, shows the
+  // on-screen Esc, and goes full screen whole, in landscape where it may.
+  var touched = false;
+  function touchSeen() {
+    if (touched) return;
+    touched = true;
+    document.documentElement.classList.add('touch');
+  }
+  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) touchSeen();
 
   // The audio path each run of the game forwards its sound to
   // (vantrel-audio.js, vantrel-audio.wasm): on the audio thread in an
@@ -196,10 +213,14 @@
 
   // --- The buttons ---------------------------------------------------------
   function fullscreen() {
+    var whole = document.documentElement, o = window.screen.orientation;
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else if (screen.requestFullscreen) {
-      screen.requestFullscreen().catch(function() {});
+      (touched ? whole : screen).requestFullscreen().then(function() {
+        // Where the browser refuses the lock, the page stays full screen as it is.
+        if (touched && o && o.lock) return o.lock('landscape');
+      }).catch(function() {});
     }
   }
   function two(n) { return (n < 10 ? '0' : '') + n; }
@@ -232,6 +253,7 @@
   button('fullscreen', fullscreen);
   button('shot', screenshot);
   button('sound', function() { setSound(!soundOn); });
+  button('esc', function() { if (page.screenKey) page.screenKey('Escape'); });
 
   // --- The game --------------------------------------------------------------
   var compiled = null, factory = null, lines = '';

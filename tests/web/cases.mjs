@@ -11,6 +11,17 @@
 //               misses to game over, a key back to the title, Esc to the
 //               end, and Play again to a fresh title
 //   touch       a touch fires at the spot touched
+//   left-click  a mouse keeps the title's rule: a left click does not leave it
+//   phone       a phone held sideways and upright (touch, 3 device pixels to
+//               the CSS pixel): the picture's size and place, the title at
+//               each game pixel's middle the golden title, the controls and
+//               the on-screen Esc beside or below it, no scroll or zoom
+//   phone-play  by touch alone: a tap leaves the title and fires nothing
+//               however long it stays, a tap fires and leaves a crater,
+//               thirty taps to game over, a tap back to the title, the
+//               on-screen Esc ends the game and Play again starts afresh
+//   phone-prize taps on the targets to the prize screen, which a tap leaves
+//               only after its tune
 //   screenshot  the Screenshot button's file equals the frame shown
 //   failure     a canvas without a 2D context: the game's own line and Play again
 //   hidden      another tab in front during a shot: it ends once the game's
@@ -195,6 +206,183 @@ async function touchCase(browser, url) {
   await virtualTime(page, 'advance');
   if (!(await t.waitFrame(page, f => t.crater(f, mx, my)))) t.fail(`no crater where the touch was (${mx} ${my})`);
   t.ok('a touch fires at the spot touched');
+}
+
+async function leftClickCase(browser, url) {
+  const page = await t.open(browser, url);
+  await t.waitFrame(page, t.titleShown);
+  const [x, y] = await t.pointOf(page, 320, 240);
+  await page.mouse.move(x, y);
+  await t.mouseClick(page);
+  await t.sleep(1000);
+  t.expect('the title after a left click', t.titleShown(await t.frame(page)), true);
+  await t.leaveTitle(page);
+  t.ok('a left click does not leave the title, the right button does');
+}
+
+// --- A phone ---------------------------------------------------------------
+
+// A finger put down or lifted at page point (x, y), in CSS pixels as they
+// are (puppeteer's touchscreen rounds them to whole ones).
+async function touch(page, type, x = 0, y = 0) {
+  const cdp = page._vantrelCdp || (page._vantrelCdp = await page.createCDPSession());
+  await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: type === 'touchEnd' ? [] : [{x, y}]});
+}
+// A tap at surface pixel (sx, sy), at one moment of the game's time; the
+// game's time then runs on, for `ms` of it and no more if given.
+async function tap(page, sx, sy, ms = 0) {
+  const [x, y] = await t.pointOf(page, sx, sy);
+  await virtualTime(page, 'pause');
+  await touch(page, 'touchStart', x, y);
+  // Lifted 50 ms of the game's time later, while the shot it fires runs:
+  // Chromium answers a touch's end only once a frame has come after its start.
+  await virtualTime(page, 'advance', 50);
+  await touch(page, 'touchEnd');
+  await virtualTime(page, 'advance', ms);
+}
+// A tap on the page's element `selector`, at its middle.
+async function tapOn(page, selector) {
+  const r = await t.rectOf(page, selector);
+  if (!r) t.fail(selector + ' is not shown');
+  await touch(page, 'touchStart', r.x + r.w / 2, r.y + r.h / 2);
+  await touch(page, 'touchEnd');
+}
+// The aim point that the markers show.
+const aimShown = f => { const [x, y] = t.tips(f); return [x, y - 1]; };
+
+async function phoneCase(browser, url) {
+  for (const landscape of [true, false]) {
+    const held = landscape ? 'sideways' : 'upright';
+    const page = await t.openPhone(browser, url, {landscape});
+    if (!(await t.waitFrame(page, t.titleShown))) t.fail(held + ': no title');
+    await t.sleep(200);
+    const r = await t.canvasRect(page);
+    const view = await page.evaluate(() => [innerWidth, innerHeight]);
+    if (landscape) {
+      if (r.h < 0.75 * view[1]) t.fail(`sideways: the picture is ${r.h} CSS pixels high of the screen's ${view[1]}`);
+      const shot = t.decodePng(await page.screenshot());
+      t.expect('sideways: pixels unlike the golden title at the game pixels\' middles', t.differing(t.middles(shot, r, 3), golden), 0);
+    } else if (r.w < 0.95 * view[0]) {
+      t.fail(`upright: the picture is ${r.w} CSS pixels wide of the screen's ${view[0]}`);
+    }
+    t.ok(`${held}: the picture ${r.w.toFixed(1)} x ${r.h.toFixed(1)} CSS pixels on ${view[0]} x ${view[1]}`);
+    t.expect(held + ': the on-screen Esc', await page.$eval('#esc', e => e.textContent), 'Esc');
+    const esc = await t.rectOf(page, '#esc');
+    if (!esc || esc.w < 40 || esc.h < 40) t.fail(held + ': the on-screen Esc is not 40 x 40 CSS pixels: ' + JSON.stringify(esc));
+    // Every control on the screen, beside the picture held sideways, below it upright.
+    for (const id of ['fullscreen', 'shot', 'sound', 'esc']) {
+      const b = await t.rectOf(page, '#' + id);
+      const inside = b && b.x >= 0 && b.y >= 0 && b.x + b.w <= view[0] && b.y + b.h <= view[1];
+      const apart = b && (landscape ? b.x >= r.x + r.w : b.y >= r.y + r.h);
+      if (!inside || !apart) t.fail(`${held}: #${id} at ${JSON.stringify(b)}, the picture at ${JSON.stringify(r)}`);
+    }
+    t.ok(held + ': the controls ' + (landscape ? 'beside' : 'below') + ' the picture, on the screen');
+    // A swipe up and down and a pinch over the controls: the page neither
+    // scrolls nor zooms.
+    const cdp = await page.createCDPSession();
+    for (const yDistance of [-300, 300])
+      await cdp.send('Input.synthesizeScrollGesture', {x: Math.round(esc.x), y: Math.round(esc.y), yDistance, gestureSourceType: 'touch'});
+    const sound = await t.rectOf(page, '#sound');
+    await cdp.send('Input.synthesizePinchGesture', {x: Math.round(sound.x + sound.w / 2), y: Math.round(sound.y + sound.h / 2), scaleFactor: 2});
+    const moved = await page.evaluate(() => [scrollX, scrollY, visualViewport.scale, visualViewport.offsetTop,
+                                             document.documentElement.scrollHeight <= innerHeight]);
+    t.expect(held + ': scrolled, zoomed, taller than the screen', moved, [0, 0, 1, 0, true]);
+    t.expect(held + ': no pull to refresh', await page.evaluate(() => [getComputedStyle(document.body).overscrollBehaviorY,
+                                                                        getComputedStyle(document.body).touchAction]), ['none', 'none']);
+    if (landscape) {
+      // Full screen by touch: the whole page, turned to landscape where the
+      // browser lets it; here it refuses, and the page stays full screen.
+      await page.evaluate(() => {
+        screen.orientation.lock = o => { window.locked = o; return Promise.reject(new DOMException('no', 'NotSupportedError')); };
+      });
+      await tapOn(page, '#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement === document.documentElement, {timeout: 5000})
+        .catch(() => t.fail('no full screen by touch'));
+      await t.sleep(300);
+      t.expect('full screen: the lock asked for, the page still full screen',
+               await page.evaluate(() => [window.locked, document.fullscreenElement === document.documentElement]), ['landscape', true]);
+      t.expect('full screen: the picture', await t.canvasRect(page), r);
+      await tapOn(page, '#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement === null, {timeout: 5000}).catch(() => t.fail('full screen kept'));
+      t.ok('full screen by touch, its landscape lock refused, and back');
+    }
+    await page.close();
+  }
+}
+
+async function phonePlayCase(browser, url) {
+  const page = await t.openPhone(browser, url);
+  await t.waitFrame(page, t.titleShown);
+  // A finger held on the title for 20 s of the game's time.
+  const [cx, cy] = await t.pointOf(page, 320, 240);
+  await virtualTime(page, 'pause');
+  await touch(page, 'touchStart', cx, cy);
+  await virtualTime(page, 'advance', 20000);
+  const play = await t.frame(page);
+  await touch(page, 'touchEnd');
+  if (!t.playShown(play)) t.fail('a tap did not leave the title');
+  const lasers = t.counters(play)[0];
+  await virtualTime(page, 'advance', 1000);
+  t.expect('shots fired by the tap that left the title', t.counters(await t.frame(page))[0] !== lasers, false);
+  t.ok('a tap leaves the title and fires nothing, held for 20 s');
+
+  let taps = 0, f = play;
+  while (!t.gameOverShown(f)) {
+    if (++taps > 30) t.fail('more than thirty taps and no game over');
+    const [mx, my] = t.away(f);
+    const at = t.counters(f)[0];
+    await tap(page, mx - 19, my - 19);
+    f = await t.waitFrame(page, f => t.gameOverShown(f) || (t.counters(f)[0] !== at && t.crater(f, ...aimShown(f))));
+    if (!f) t.fail(`tap ${taps}: no crater at ${aimShown(await t.frame(page))}`);
+    if (taps === 1) {
+      const [ax, ay] = aimShown(f);
+      if (Math.abs(ax - mx) > 1 || Math.abs(ay - my) > 1) t.fail(`the tap at ${mx} ${my} aimed at ${ax} ${ay}`);
+      t.ok('a tap fires where it is and leaves a crater');
+    }
+  }
+  t.expect('taps to the game over', taps, 30);
+  await tap(page, 320, 240);
+  if (!(await t.waitFrame(page, t.titleShown))) t.fail('a tap did not bring back the title');
+  t.ok('a tap brings back the title');
+  await tap(page, 320, 240);
+  if (!(await t.waitFrame(page, t.playShown))) t.fail('a tap did not leave the title');
+  await tapOn(page, '#esc');
+  await page.waitForSelector('#again', {visible: true, timeout: 5000}).catch(() => t.fail('the on-screen Esc did not end the game'));
+  t.expect('lines at the end', await page.$eval('#lines', e => e.textContent), '');
+  t.ok('the on-screen Esc ends the game');
+  await tapOn(page, '#again');
+  if (!(await t.waitFrame(page, f => t.differing(f, golden) === 0))) t.fail('Play again by touch shows no title');
+  t.ok('Play again by touch starts the game afresh');
+}
+
+async function phonePrizeCase(browser, url) {
+  const page = await t.openPhone(browser, url);
+  await t.waitFrame(page, t.titleShown);
+  await tap(page, 320, 240);
+  let f = await t.waitFrame(page, t.playShown);
+  if (!f) t.fail('a tap did not leave the title');
+  // Fifteen targets with thirty lasers: a tap that misses a target by a
+  // pixel costs a laser and no more.
+  for (let taps = 0; !t.prizeShown(f); ++taps) {
+    if (taps >= 30) t.fail('thirty taps and no prize');
+    const hit = t.target(f);
+    if (!hit) t.fail('no target in the aim\'s reach');
+    const at = t.counters(f)[0];
+    // A shot with its blast takes 21.4 s: the game's time stops 3.6 s into the prize's tune.
+    await tap(page, hit[0] - 19, hit[1] - 19, 25000);
+    f = await t.frame(page);
+    if (!t.prizeShown(f) && (!t.playShown(f) || t.counters(f)[0] === at)) t.fail(`tap ${taps + 1}: the shot did not end`);
+  }
+  t.ok('taps on the targets reach the prize screen');
+  // A tap during the tune (32 tones of 2.5 s) is dropped; one after it leaves.
+  await virtualTime(page, 'advance', 20000);
+  await tap(page, 320, 240, 20000);
+  t.expect('the prize screen during its tune', t.prizeShown(await t.frame(page)), true);
+  await virtualTime(page, 'advance', 45000);
+  t.expect('the prize screen after a tap during its tune', t.prizeShown(await t.frame(page)), true);
+  await tap(page, 320, 240);
+  if (!(await t.waitFrame(page, t.playShown))) t.fail('a tap after the tune did not leave the prize screen');
+  t.ok('a tap leaves the prize screen after its tune, not during it');
 }
 
 async function screenshotCase(browser, url) {
@@ -582,14 +770,15 @@ async function focusCase(browser, url, {button = false} = {}) {
   t.ok(`${button ? 'the left button' : 'Esc'} let go in another tab: the game heard it`);
 }
 
-const cases = {title: titleCase, aim: aimCase, game: gameCase, touch: touchCase, screenshot: screenshotCase,
+const cases = {title: titleCase, aim: aimCase, game: gameCase, touch: touchCase, 'left-click': leftClickCase, phone: phoneCase,
+               'phone-play': phonePlayCase, 'phone-prize': phonePrizeCase, screenshot: screenshotCase,
                failure: failureCase, nowasm: noWasmCase, hidden: hiddenCase, noaudio: noAudioCase, sound: soundCase,
                'sound-script': (browser, url) => soundCase(browser, url, {script: true}), again: againCase,
                'again-script': (browser, url) => againCase(browser, url, {script: true}), nomemory: noMemoryCase,
                offline: offlineCase, update: updateCase, noworker: noWorkerCase, focus: focusCase,
                'focus-button': (browser, url) => focusCase(browser, url, {button: true})};
 if (!cases[name]) t.fail('no case ' + name);
-if (t.browserName !== 'chromium' && ['game', 'touch', 'screenshot', 'hidden', 'again', 'again-script', 'focus', 'focus-button', 'update'].includes(name)) {
+if (t.browserName !== 'chromium' && ['game', 'touch', 'phone', 'phone-play', 'phone-prize', 'screenshot', 'hidden', 'again', 'again-script', 'focus', 'focus-button', 'update'].includes(name)) {
   console.log(`SKIP: ${name} needs Chromium's virtual time, downloads or response bodies`);
   process.exit(77);
 }

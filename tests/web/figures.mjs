@@ -4,7 +4,8 @@
 // title drawn in headless Chromium, online and offline from the service
 // worker's cache, the CPU of all the browser's processes at
 // rest (a blank page, the title, the play screen), the click's way to the
-// first output sample of a shot, and the CPU while the prize screen's sweep
+// first output sample of a shot, on a phone with its CPU slowed 4 times the
+// load to the title and the tap's way to the first output sample, and the CPU while the prize screen's sweep
 // sounds (the sweep's page, build/emscripten/sweep beside PAGE_DIR, as the
 // native bench/sweep_cpu measures it: 20 s from 3 s after its start).
 //   node figures.mjs PAGE_DIR
@@ -125,6 +126,38 @@ try {
 } finally {
   await browser.close();
   server.close();
+}
+
+// A phone (touch, 3 device pixels to the CSS pixel) whose CPU is slowed 4
+// times: load to the title over five loads; then a tap leaves the title
+// (and lets the sound start) and the next fires a shot.
+{
+  const server = await t.serve(pageDir);
+  const browser = await t.launch({sound: true});
+  try {
+    const loads = [];
+    for (let i = 0; i < 5; ++i) {
+      const page = await t.openPhone(browser, server.url, {slow: 4});
+      loads.push(await loadToTitle(page));
+      if (i < 4) await page.close();
+    }
+    console.log(`figure: a phone, CPU slowed 4 times: page load to the title drawn: median ${median(loads).toFixed(1)} ms (` +
+                loads.map(v => v.toFixed(1)).join(', ') + ' ms)');
+    const page = (await browser.pages()).pop();
+    const tapAt = async (sx, sy) => page.touchscreen.tap(...(await t.pointOf(page, sx, sy)));
+    await tapAt(320, 240);
+    if (!(await t.waitFrame(page, t.playShown))) t.fail('a tap did not leave the title');
+    await t.sleep(1500);
+    const [mx, my] = t.away(await t.frame(page));
+    await tapAt(mx - 19, my - 19);
+    await t.sleep(16500);
+    const tap = await page.evaluate(() => window.vantrelStats.inputToSound);
+    console.log(`figure: a phone, CPU slowed 4 times: the first shot's tap to its first output sample (context time): ` +
+                (tap.length ? tap[0].toFixed(1) + ' ms' : 'none heard'));
+  } finally {
+    await browser.close();
+    server.close();
+  }
 }
 
 // The prize sweep, in a browser of its own.

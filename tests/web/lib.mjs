@@ -81,6 +81,29 @@ export async function open(browser, url, {width = 800, height = 700, touch = fal
   return page;
 }
 
+// A phone's page at `url`: 844 x 390 CSS pixels held sideways (390 x 844
+// upright), 3 device pixels to the CSS pixel, touch alone; its CPU slowed
+// `slow` times.
+export async function openPhone(browser, url, {landscape = true, slow = 1} = {}) {
+  const page = await browser.newPage();
+  page.on('pageerror', e => fail('page error: ' + e.message));
+  if (slow > 1) await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', {rate: slow});
+  await page.emulate({userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+                                 'Chrome/131.0 Mobile Safari/537.36',
+                      viewport: {width: landscape ? 844 : 390, height: landscape ? 390 : 844, deviceScaleFactor: 3,
+                                 isMobile: true, hasTouch: true, isLandscape: landscape}});
+  await page.goto(url);
+  return page;
+}
+
+// An element's rectangle on the page, in CSS pixels; null when it is not shown.
+export function rectOf(page, selector) {
+  return page.$eval(selector, e => {
+    const r = e.getBoundingClientRect();
+    return r.width && r.height ? {x: r.left, y: r.top, w: r.width, h: r.height} : null;
+  });
+}
+
 // The canvas's pixels: {width, height, rgba}.
 export async function frame(page) {
   const url = await page.evaluate(() => (window.vantrelPicture || document.getElementById('canvas')).toDataURL('image/png'));
@@ -107,6 +130,20 @@ export function downscale(shot, k) {
   for (let y = 0; y < H; ++y)
     for (let x = 0; x < W; ++x)
       for (let c = 0; c < 4; ++c) rgba[(y * W + x) * 4 + c] = shot.rgba[((y * k) * shot.width + x * k) * 4 + c];
+  return {width: W, height: H, rgba};
+}
+
+// The picture in `shot`, a screenshot of the page at `d` device pixels to
+// the CSS pixel, where the canvas's rectangle is `r` (CSS pixels), sampled
+// at the middle of each game pixel: back to 640 x 480.
+export function middles(shot, r, d) {
+  const x0 = Math.round(r.x * d), y0 = Math.round(r.y * d), w = Math.round(r.w * d), h = Math.round(r.h * d);
+  const rgba = new Uint8Array(W * H * 4);
+  for (let y = 0; y < H; ++y)
+    for (let x = 0; x < W; ++x) {
+      const from = ((y0 + Math.floor((y + 0.5) * h / H)) * shot.width + x0 + Math.floor((x + 0.5) * w / W)) * 4;
+      for (let c = 0; c < 4; ++c) rgba[(y * W + x) * 4 + c] = shot.rgba[from + c];
+    }
   return {width: W, height: H, rgba};
 }
 
@@ -139,6 +176,7 @@ export function count(f, x0, y0, w, h, colour) {
 }
 export const titleShown = f => pixel(f, 2, 100) === '0000AA' && count(f, 0, 130, 640, 100, 'FFFF55') > 500 &&
                                count(f, 0, 440, 640, 40, 'AAAAAA') > 100;
+export const prizeShown = f => pixel(f, 5, 100) === '5555FF' && count(f, 0, 200, 640, 100, 'FFFF55') > 300;
 export const gameOverShown = f => pixel(f, 5, 100) === '000000' && count(f, 0, 200, 640, 100, 'FF55FF') > 300;
 
 // The markers' tips: the bottom one's column (the aim's x + 19), the right

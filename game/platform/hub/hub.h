@@ -54,6 +54,20 @@ void HostKey(uint8_t code, bool extended);
 void HostPointer(int x, int y);
 // A host mouse button went down or up (bit 0 left, 1 right, 2 middle).
 void HostButton(uint8_t bit, bool down);
+// A finger put down on, or lifted from, the surface at (x, y), already
+// clamped to it; its moves come as HostPointer. While the game waits for a
+// key through the run-time's key calls (KeyPressed, ReadKey: a screen that
+// asks for a key), a finger put down is the Space key, held until it is
+// lifted: a tap answers the screen as a key does and presses no button,
+// however long it stays. Otherwise (play, which reads the controller's port)
+// it is the pointer there with the left button, pressed a frame after the
+// move so that the game reads the aim at the finger before the button.
+void HostTouch(int x, int y, bool down);
+// A key pressed and let go at once on the host's own control (an on-screen
+// key), in scan code set 1: it goes down at once and comes up once the game
+// has read it at the controller's port, as a key held down would be seen
+// there after a shot, or else just before the host's next key or touch.
+void HostKeyTap(uint8_t code, bool extended);
 // The user closed the window, or the process got SIGINT, SIGTERM or SIGHUP: leave
 // graphics mode and end the program with exit code 0.
 [[noreturn]] void HostQuit();

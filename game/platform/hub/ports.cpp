@@ -8,6 +8,7 @@
 #include "platform/devices/speaker.h"
 #include "platform/hub/hub.h"
 #include "platform/hub/port_trace.h"
+#include "platform/hub/private/keyboard_reads.h"
 
 namespace plat {
 namespace {
@@ -35,9 +36,11 @@ uint8_t PortIn(uint16_t port) {
     switch (port) {
     case 0x60:
         // The game polls this port for Esc: hand it the next raw key event.
+        plat::KeyboardLook(false);
         plat::Poll();
         plat::kbd::DeliverOne();
         value = plat::kbd::DataPort();
+        plat::DataPortRead(value);
         break;
     case 0x42:
     case 0x61: value = plat::speaker::In(port); break;

@@ -11,6 +11,7 @@
 #include "platform/devices/keyboard.h"
 #include "platform/hub/hub.h"
 #include "platform/hub/ports.h"
+#include "platform/hub/private/keyboard_reads.h"
 #include "platform/hub/runtime_hooks.h"
 
 namespace plat {
@@ -63,6 +64,7 @@ void Sound(uint16_t hz) {
 void NoSound() { PortOut(0x61, static_cast<uint8_t>(PortIn(0x61) & 0xFC)); }
 
 bool KeyPressed() {
+    plat::KeyboardLook(true);
     plat::Poll();
     plat::kbd::DeliverOne();
     return plat::g_runtime.owe_scan || plat::kbd::BreakPending() || !plat::kbd::BufferEmpty();
@@ -70,6 +72,7 @@ bool KeyPressed() {
 
 char ReadKey() {
     using namespace plat;
+    KeyboardLook(true);
     if (g_runtime.owe_scan) {
         g_runtime.owe_scan = false;
         return static_cast<char>(g_runtime.owed_scan);

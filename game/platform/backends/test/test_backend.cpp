@@ -157,6 +157,13 @@ void Click(uint64_t time, uint8_t bit, uint64_t hold) {
     ButtonDown(time, bit);
     ButtonUp(time + hold, bit);
 }
+void Tap(uint64_t time, int x, int y, uint64_t hold) {
+    Schedule(time, [=] { HostTouch(x, y, true); });
+    Schedule(time + hold, [=] { HostTouch(x, y, false); });
+}
+void ScreenKey(uint64_t time, uint8_t code) {
+    Schedule(time, [=] { HostKeyTap(code, false); });
+}
 void CloseWindow(uint64_t time) {
     Schedule(time, [] { HostQuit(); });
 }

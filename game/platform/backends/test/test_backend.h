@@ -152,6 +152,10 @@ void PointerAt(uint64_t time, int x, int y);
 void ButtonDown(uint64_t time, uint8_t bit);
 void ButtonUp(uint64_t time, uint8_t bit);
 void Click(uint64_t time, uint8_t bit, uint64_t hold = 50 * kMs);
+// A finger put down at surface (x, y) at `time` and lifted `hold` later.
+void Tap(uint64_t time, int x, int y, uint64_t hold = 80 * kMs);
+// The on-screen key `code` pressed at `time` (HostKeyTap).
+void ScreenKey(uint64_t time, uint8_t code);
 // The window is closed at `time`.
 void CloseWindow(uint64_t time);
 // The screenshot key (F12 or Print Screen) is pressed at `time`: the frame

@@ -32,7 +32,7 @@ void vt_host_show(const uint8_t* rgba);
 // when negative), or until an input event comes.
 void vt_host_wait(double ms);
 // The next input event: its kind (0 when there is none), its numbers in
-// `args` and, for a key, its KeyboardEvent.code in `code`.
+// `args` and, for a key or an on-screen key, its KeyboardEvent.code in `code`.
 int vt_host_next(int* args, char* code, int code_size);
 uint32_t vt_host_time_of_day(void);
 void vt_host_line(const char* text, int size);
@@ -50,7 +50,7 @@ using backends::Point;
 uint64_t Clock() { return static_cast<uint64_t>(emscripten_get_now() * 1000.0); }
 
 // The kinds of vt_host_next.
-enum Kind { kNone = 0, kMove = 1, kButton = 2, kKey = 3, kResize = 4, kTouch = 5 };
+enum Kind { kNone = 0, kMove = 1, kButton = 2, kKey = 3, kResize = 4, kTouch = 5, kScreenKey = 6 };
 
 class WebBackend final : public Backend {
 public:
@@ -75,20 +75,10 @@ private:
     // Handles every pending event; true when there was one.
     bool Drain();
     void Handle(int kind, const int* args, const char* code);
-    // A finger down or up at window pixel (x, y).
-    void Touch(int x, int y, bool down);
-    // Presses the button of a touch once its time has come; true if it did.
-    bool TouchPress();
     void Place();
 
     bool open_ = false;
     bool break_down_ = false;  // Pause went down as Break (with Ctrl)
-    // A touch's press waits a frame behind its move, so that the game has
-    // read the aim at the finger before it sees the button: it reads the
-    // pointer's x, y and buttons one call at a time.
-    bool touch_pending_ = false;
-    bool touch_released_ = false;  // the finger was lifted before its press came
-    uint64_t touch_press_at_ = 0;
     backends::Layout layout_;
     std::vector<uint32_t> rgba_;  // the picture last presented, as the canvas takes it
     Output* outputs_[1];
@@ -149,35 +139,23 @@ void WebBackend::Handle(int kind, const int* args, const char* code) {
         return;
     }
     case kResize: Place(); return;
-    case kTouch: Touch(args[0], args[1], args[2] != 0); return;
+    case kTouch: {
+        // What a finger is to the game (a key or the left button) is the hub's to say.
+        Point p = backends::WindowToSurface(layout_, args[0], args[1]);
+        HostTouch(p.x, p.y, args[2] != 0);
+        return;
+    }
+    case kScreenKey: {
+        backends::RawKeys raw = ToSet1(code, true, false);
+        for (int i = 0; i < raw.count; ++i) HostKeyTap(raw.keys[i].code, raw.keys[i].extended);
+        return;
+    }
     default: return;
     }
 }
 
-void WebBackend::Touch(int x, int y, bool down) {
-    Point p = backends::WindowToSurface(layout_, x, y);
-    HostPointer(p.x, p.y);
-    if (down) {
-        touch_pending_ = true;
-        touch_released_ = false;
-        touch_press_at_ = Now() + FrameInterval();
-    } else if (touch_pending_) {
-        touch_released_ = true;
-    } else {
-        HostButton(0, false);
-    }
-}
-
-bool WebBackend::TouchPress() {
-    if (!touch_pending_ || Now() < touch_press_at_) return false;
-    touch_pending_ = false;
-    HostButton(0, true);
-    if (touch_released_) HostButton(0, false);
-    return true;
-}
-
 bool WebBackend::Drain() {
-    bool any = TouchPress();
+    bool any = false;
     int args[4];
     char code[32];
     for (int kind; (kind = vt_host_next(args, code, sizeof code)) != kNone;) {
@@ -189,7 +167,6 @@ bool WebBackend::Drain() {
 
 void WebBackend::WaitEvent(uint64_t deadline) {
     if (Drain()) return;
-    if (touch_pending_) deadline = std::min(deadline, touch_press_at_);
     uint64_t now = Now();
     if (now >= deadline) return;
     vt_host_wait(deadline == UINT64_MAX ? -1.0 : static_cast<double>(deadline - now) / 1000.0);

@@ -2,7 +2,8 @@
 // web_backend.js - the page's side of the web back end (backend_web.cpp): the
 // canvas and where it sits, Pointer Events and keys queued for the game (and
 // released to it when the page loses the focus), the wait that gives the page
-// back to the browser, and the program's end. The
+// back to the browser, the page's on-screen keys (Module.page.screenKey while
+// the game runs) and the program's end. The
 // page hands over its elements as Module.screen (the area the picture is
 // fitted into) and Module.canvas, and hears of the end through Module.onEnd
 // of the program's lines through Module.onLine and of each picture shown
@@ -147,6 +148,9 @@ mergeInto(LibraryManager.library, {
     VtHost.listen(window, 'keydown', function(e) { VtHost.key(e, true); });
     VtHost.listen(window, 'keyup', function(e) { VtHost.key(e, false); });
     VtHost.listen(window, 'resize', VtHost.resized);
+    // An on-screen key, by its KeyboardEvent.code: pressed for an instant,
+    // and held by the hub until the game has seen it.
+    if (Module['page']) Module['page'].screenKey = function(code) { VtHost.push([6, 0, 0, 0, 0, code]); };
     VtHost.listen(document, 'fullscreenchange', VtHost.resized);
     if (typeof ResizeObserver !== 'undefined') {
       var observer = new ResizeObserver(VtHost.resized);
@@ -157,10 +161,12 @@ mergeInto(LibraryManager.library, {
   },
 
   vt_host_size__deps: ['$VtHost'],
+  // The device pixels that the area covers whole: from its exact size, as
+  // the browser lays it out in fractions of a CSS pixel.
   vt_host_size: function(w, h) {
-    var screen = Module['screen'], d = window.devicePixelRatio || 1;
-    HEAP32[w >> 2] = Math.floor(screen.clientWidth * d);
-    HEAP32[h >> 2] = Math.floor(screen.clientHeight * d);
+    var r = Module['screen'].getBoundingClientRect(), d = window.devicePixelRatio || 1;
+    HEAP32[w >> 2] = Math.floor(r.width * d + 0.01);
+    HEAP32[h >> 2] = Math.floor(r.height * d + 0.01);
   },
 
   vt_host_place__deps: ['$VtHost'],
@@ -177,10 +183,13 @@ mergeInto(LibraryManager.library, {
       VtHost.draw();
     }
     s.imageRendering = enlarge ? 'auto' : 'pixelated';
-    s.left = x / d + 'px';
-    s.top = y / d + 'px';
-    s.width = w / d + 'px';
-    s.height = h / d + 'px';
+    // Laid out in device pixels, then scaled to CSS pixels by a transform:
+    // a CSS size is kept to 1/64 of a CSS pixel, which at a device pixel
+    // ratio of 3 misses the device pixels' grid.
+    s.width = w + 'px';
+    s.height = h + 'px';
+    s.transformOrigin = '0 0';
+    s.transform = 'translate(' + x / d + 'px,' + y / d + 'px) scale(' + 1 / d + ')';
   },
 
   vt_host_show__deps: ['$VtHost'],
@@ -245,6 +254,7 @@ mergeInto(LibraryManager.library, {
       if (l.length === 1) l[0].disconnect(); else l[0].removeEventListener(l[1], l[2], l[3]);
     });
     VtHost.listeners = [];
+    if (Module['page']) Module['page'].screenKey = null;
     clearTimeout(VtHost.timer);
     VtHost.wake = null;
     if (Module['onEnd']) Module['onEnd'](code);
