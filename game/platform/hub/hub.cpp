@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 #include "platform/audio/audio.h"
 #include "platform/core/machine.h"
@@ -48,18 +47,6 @@ struct Hub {
     bool tap_extended = false;
 };
 Hub g_hub;
-
-// True when `words` (VANTREL_DEBUG's comma-separated value, or null) names `word`.
-bool Names(const char* words, std::string_view word) {
-    if (words == nullptr) return false;
-    std::string_view rest = words;
-    for (;;) {
-        size_t comma = rest.find(',');
-        if (rest.substr(0, comma) == word) return true;
-        if (comma == std::string_view::npos) return false;
-        rest.remove_prefix(comma + 1);
-    }
-}
 
 // A key flood has filled the keyboard's raw queue, which then drops its
 // oldest keys; told once a run with VANTREL_DEBUG=input.
@@ -135,7 +122,7 @@ void Start(Backend& backend, SoundOutput sound) {
     audio::Hold();
     const char* debug = std::getenv("VANTREL_DEBUG");
     audiolog::Configure(debug);
-    g_hub.debug_input = Names(debug, "input");
+    g_hub.debug_input = audiolog::DebugNames(debug, "input");
     ResetOutput(sound != SoundOutput::Off);
 }
 

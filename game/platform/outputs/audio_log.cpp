@@ -24,20 +24,22 @@ namespace {
 std::atomic<int> g_fd{-1};
 std::chrono::steady_clock::time_point g_start;
 
-bool NamesAudio(std::string_view words) {
+}  // namespace
+
+bool DebugNames(const char* debug, std::string_view word) {
+    if (debug == nullptr) return false;
+    std::string_view words = debug;
     while (!words.empty()) {
         size_t comma = words.find(',');
-        if (words.substr(0, comma) == "audio") return true;
+        if (words.substr(0, comma) == word) return true;
         if (comma == std::string_view::npos) break;
         words.remove_prefix(comma + 1);
     }
     return false;
 }
 
-}  // namespace
-
 void Configure(const char* debug) {
-    bool on = debug != nullptr && NamesAudio(debug);
+    bool on = DebugNames(debug, "audio");
     int fd = g_fd.load();
     if (!on || fd >= 0) return;
     g_start = std::chrono::steady_clock::now();

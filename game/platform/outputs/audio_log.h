@@ -5,7 +5,13 @@
 // standard error. Silent unless asked for.
 #pragma once
 
+#include <string_view>
+
 namespace plat::audiolog {
+
+// True when `debug` (VANTREL_DEBUG's value, or null) names `word` among its
+// comma-separated words.
+bool DebugNames(const char* debug, std::string_view word);
 
 // Turns the log on when `debug` (VANTREL_DEBUG's value, or null) names
 // "audio" among its comma-separated words. Call on the game's thread at
