@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// signal.h - measuring rendered sound in tests: spectra, peaks, levels.
+// sound_measure.h - measuring rendered sound in tests: spectra, peaks, levels.
 #pragma once
 
 #include <cstddef>

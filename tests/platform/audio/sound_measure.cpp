@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// signal.cpp - spectra by a radix-2 FFT, and simple level measures.
-#include "signal.h"
+// sound_measure.cpp - spectra by a radix-2 FFT, and simple level measures.
+#include "sound_measure.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,8 +17,8 @@
 #include "platform/backends/test/test_backend.h"
 #include "platform/graphics/graph.h"
 #include "platform/hub/hub.h"
-#include "signal.h"
 #include "sound/fm_sound.h"
+#include "sound_measure.h"
 
 namespace {
 

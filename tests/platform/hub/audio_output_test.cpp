@@ -14,8 +14,8 @@
 #include "platform/core/machine.h"
 #include "platform/hub/hub.h"
 #include "platform/hub/runtime.h"
-#include "signal.h"
 #include "sound/fm_sound.h"
+#include "sound_measure.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// text_test.cpp - text on the graphics surface: font 0 cells, anchoring,
+// graph_text_test.cpp - text on the graphics surface: font 0 cells, anchoring,
 // stroked font heights and sizes, extents, clipping and the game's texts.
 #include <gtest/gtest.h>
 
