@@ -32,8 +32,8 @@
 #include "platform/backends/sdl/pictures_xdg.h"
 #include "platform/backends/sdl/steady_clock.h"
 #include "platform/hub/hub.h"
-#include "platform/outputs/pulse/pulse_output.h"
-#include "platform/outputs/sdl/sdl_output.h"
+#include "platform/outputs/pulse/output_pulse.h"
+#include "platform/outputs/sdl/output_sdl.h"
 
 namespace plat::sdl {
 namespace {

@@ -3,7 +3,7 @@
 // at the fit of the native back ends, Pointer Events and keys handed to the
 // platform, the page's monotonic clock, waits that give the page back to the
 // browser until their deadline or the next input, the Web Audio output, and
-// the program's end shown on the page. The page's side is web_backend.js.
+// the program's end shown on the page. The page's side is backend_web.js.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -15,9 +15,9 @@
 #include "platform/backends/core/host.h"
 #include "platform/backends/web/keymap.h"
 #include "platform/hub/hub.h"
-#include "platform/outputs/web/web_output.h"
+#include "platform/outputs/web/output_web.h"
 
-// The page's side (web_backend.js).
+// The page's side (backend_web.js).
 extern "C" {
 // Takes the page's canvas and starts listening to its input; 0 when the
 // canvas gives no 2D context.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // audio_thread.cpp - vantrel-audio.wasm, the audio path on the page's audio
 // thread. The game's wasm forwards every call of its devices and of its
-// output's life (audio::Forward, in web_output.cpp); the page hands each one
+// output's life (audio::Forward, in output_web.cpp); the page hands each one
 // to this module, which makes it on an audio path of its own (audio::Apply)
 // and renders from it in the AudioWorklet's callbacks, so that the sound is
 // made on time whatever the page's main thread is doing. Where there is no
@@ -24,12 +24,12 @@ int16_t g_frames[2 * kMaxFrames];
 extern "C" {
 
 // Builds the rate converter's tables for `rate` ahead of the first sound.
-EMSCRIPTEN_KEEPALIVE void vt_thread_prepare(uint32_t rate) { plat::audio::Prepare(rate); }
+EMSCRIPTEN_KEEPALIVE void vt_audio_prepare(uint32_t rate) { plat::audio::Prepare(rate); }
 
 // One forwarded call, its fields as audio::Call holds them; `t` in
 // microseconds of the game's time line.
-EMSCRIPTEN_KEEPALIVE void vt_thread_call(int op, double t, int reg, int value, int mode, uint32_t divisor,
-                                         int gate, int data, uint32_t rate, uint32_t frames, int steady) {
+EMSCRIPTEN_KEEPALIVE void vt_audio_call(int op, double t, int reg, int value, int mode, uint32_t divisor,
+                                        int gate, int data, uint32_t rate, uint32_t frames, int steady) {
     plat::audio::Call call;
     call.op = static_cast<plat::audio::Call::Op>(op);
     call.t = static_cast<uint64_t>(t);
@@ -44,14 +44,14 @@ EMSCRIPTEN_KEEPALIVE void vt_thread_call(int op, double t, int reg, int value, i
 
 // The next `frames` (at most kMaxFrames) interleaved stereo frames, for a
 // callback at `now_ms` on the page's clock.
-EMSCRIPTEN_KEEPALIVE const int16_t* vt_thread_render(uint32_t frames, double now_ms) {
+EMSCRIPTEN_KEEPALIVE const int16_t* vt_audio_render(uint32_t frames, double now_ms) {
     if (frames > kMaxFrames) frames = kMaxFrames;
     plat::audio::Pull(g_frames, frames, static_cast<uint64_t>(now_ms * 1000.0));
     return g_frames;
 }
 
 // What the game's side is told after each render.
-EMSCRIPTEN_KEEPALIVE int vt_thread_chip_at_rest() { return plat::audio::ChipAtRest() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE double vt_thread_lead_us() { return static_cast<double>(plat::audio::LeadUs()); }
+EMSCRIPTEN_KEEPALIVE int vt_audio_chip_at_rest() { return plat::audio::ChipAtRest() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE double vt_audio_lead_us() { return static_cast<double>(plat::audio::LeadUs()); }
 
 }  // extern "C"

@@ -30,7 +30,7 @@ function VantrelAudioPath(module, rate) {
     wasi_snapshot_preview1: {proc_exit: function(code) { throw new Error('vantrel-audio exited: ' + code); }},
   }).exports;
   x._initialize();
-  x.vt_thread_prepare(rate);
+  x.vt_audio_prepare(rate);
   // The game's changes come from the page's main thread, whose timers run
   // late on a busy machine: a change later than the lead leaves for its own
   // sample sounds that much late. The latest of a run of the output is kept,
@@ -41,8 +41,8 @@ function VantrelAudioPath(module, rate) {
   // Makes one forwarded call; `next` is the page's clock of the render to
   // come while the output plays, null while it does not.
   this.call = function(c, next) {
-    if (next !== null && c[0] <= 1) late = Math.max(late, next - x.vt_thread_lead_us() / 1000 - c[1] / 1000);
-    x.vt_thread_call(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10]);
+    if (next !== null && c[0] <= 1) late = Math.max(late, next - x.vt_audio_lead_us() / 1000 - c[1] / 1000);
+    x.vt_audio_call(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10]);
   };
   // How much later than the device's pace to render in the run that a
   // Start begins (ms).
@@ -54,10 +54,10 @@ function VantrelAudioPath(module, rate) {
   // The next `frames` stereo frames for a callback at `now` (ms on the page's
   // clock); valid until the next render.
   this.render = function(frames, now) {
-    return new Int16Array(x.memory.buffer, x.vt_thread_render(frames, now), 2 * frames);
+    return new Int16Array(x.memory.buffer, x.vt_audio_render(frames, now), 2 * frames);
   };
-  this.rest = function() { return x.vt_thread_chip_at_rest() !== 0; };
-  this.lead = function() { return x.vt_thread_lead_us(); };
+  this.rest = function() { return x.vt_audio_chip_at_rest() !== 0; };
+  this.lead = function() { return x.vt_audio_lead_us(); };
 }
 
 // Renders `block` frames at a time at `rate` hz from the audio path in

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// waveout_output.cpp - waveOut playback: a feeder thread keeps a few short
+// output_waveout.cpp - waveOut playback: a feeder thread keeps a few short
 // buffers queued on the device, refilling each one from the audio path as
 // the device hands it back. The device's open, reset and close, which can
 // take tens of milliseconds, run on the output's own thread. A buffer the
 // device refuses marks it lost.
-#include "platform/outputs/waveout/waveout_output.h"
+#include "platform/outputs/waveout/output_waveout.h"
 
 #include <windows.h>
 

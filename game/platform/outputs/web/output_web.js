@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// web_audio.js - the game's side of the Web Audio output (web_output.cpp).
+// output_web.js - the game's side of the Web Audio output (output_web.cpp).
 // The page owns the AudioContext, made as it loads and let run at its first
 // click or key as the browsers' autoplay rule asks, and hands it over as
 // Module.page.audio(); the output tells it whether it plays through

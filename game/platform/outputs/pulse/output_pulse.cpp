@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// pulse_output.cpp - the sound played straight to a PulseAudio server: a
+// output_pulse.cpp - the sound played straight to a PulseAudio server: a
 // connection on a threaded main loop of libpulse's and a playback stream
 // kept filled to kFillFrames, asked for kRequestFrames at a time. The
 // server's write requests are answered on the main loop's thread from the
@@ -21,7 +21,7 @@
 // prebuffering): a late write then loses only what came too late and the
 // sound after it stays on time, and the fill grows by a request for the rest
 // of the run.
-#include "platform/outputs/pulse/pulse_output.h"
+#include "platform/outputs/pulse/output_pulse.h"
 
 #include <pulse/pulseaudio.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// sdl_output.cpp - SDL2's audio device at whatever rate and buffer it grants,
+// output_sdl.cpp - SDL2's audio device at whatever rate and buffer it grants,
 // fed from the audio path on SDL's audio thread. SDL's driver is started
 // ahead, so that the open at the first sound is the device's own alone. Unless
 // SDL_AUDIODRIVER names a driver, SDL's PulseAudio driver is passed over: a
@@ -7,7 +7,7 @@
 // a server that did not answer that stream would keep SDL's driver waiting
 // as long. A device that failed takes the driver with it: the server behind
 // it may come back, and only a fresh start of the driver finds it again.
-#include "platform/outputs/sdl/sdl_output.h"
+#include "platform/outputs/sdl/output_sdl.h"
 
 #include <SDL.h>
 #include <fcntl.h>

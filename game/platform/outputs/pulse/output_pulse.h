@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// pulse_output.h - the sound played straight to a PulseAudio server
+// output_pulse.h - the sound played straight to a PulseAudio server
 // (PipeWire's pipewire-pulse too), on a stream of the game's own.
 #pragma once
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// waveout_output.h - the sound played on Windows' waveOut device.
+// output_waveout.h - the sound played on Windows' waveOut device.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// web_backend.js - the page's side of the web back end (backend_web.cpp): the
+// backend_web.js - the page's side of the web back end (backend_web.cpp): the
 // canvas and where it sits, Pointer Events and keys queued for the game (and
 // released to it when the page loses the focus), the wait that gives the page
 // back to the browser, the page's on-screen keys (Module.page.screenKey while

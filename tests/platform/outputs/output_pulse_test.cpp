@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// pulse_output_test.cpp - the reason the PulseAudio output gives when its
+// output_pulse_test.cpp - the reason the PulseAudio output gives when its
 // connection or stream is lost: what went, how, and libpulse's error, never
 // an empty word. No server is needed.
-#include "platform/outputs/pulse/pulse_output.h"
+#include "platform/outputs/pulse/output_pulse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// win32_backend.cpp - the Win32 back end: a window titled "Vantrel" (borderless
+// backend_win32.cpp - the Win32 back end: a window titled "Vantrel" (borderless
 // full screen or a window at a whole factor, as the settings ask; Alt+Enter
 // switches), the letterboxed blit of each frame (whole factors or sharp
 // scaling, as the settings ask), the hidden and confined pointer, keys as
@@ -27,7 +27,7 @@
 #include "platform/backends/win32/show_lines.h"
 #include "platform/backends/win32/steady_clock.h"
 #include "platform/hub/hub.h"
-#include "platform/outputs/waveout/waveout_output.h"
+#include "platform/outputs/waveout/output_waveout.h"
 
 namespace plat::win32 {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// sdl_output.h - the sound played on SDL2's audio device.
+// output_sdl.h - the sound played on SDL2's audio device.
 #pragma once
 
 #include <cstdint>

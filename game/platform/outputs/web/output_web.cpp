@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// web_output.cpp - the Web Audio output. A page's main thread runs the game
+// output_web.cpp - the Web Audio output. A page's main thread runs the game
 // and can be busy for longer than a sound device may wait, so the sound is
 // not made here: every call of the devices and of the output's life is
 // forwarded (audio::Forward) to the page's audio path, vantrel-audio.wasm
@@ -7,8 +7,8 @@
 // (or, where there is none, under a ScriptProcessorNode). This output is the
 // life of the page's AudioContext: opening resumes it, closing suspends it
 // again, so that a page at rest costs the audio thread nothing. Its page side
-// is web_audio.js.
-#include "platform/outputs/web/web_output.h"
+// is output_web.js.
+#include "platform/outputs/web/output_web.h"
 
 #include <emscripten.h>
 
