@@ -7,17 +7,15 @@
 // of that thread per request and nothing else.
 //
 // The stream is made ahead of the first sound and corked while the game is
-// silent, which costs the server and the game nothing: a new stream takes a
-// PipeWire server far longer to set up than an uncork takes. Every
-// wait for the server has a deadline, so a server that accepts and never
-// answers counts as absent for the try.
+// silent (docs/DESIGN.md says why). Every wait for the server has a
+// deadline, so a server that accepts and never answers counts as absent for
+// the try.
 //
 // The stream is kept filled to kFillFrames, whatever buffer the server
-// grants (PipeWire grants three requests where two are asked for): the fill
-// is what the sound trails the game by beyond the audio path's lead, and
-// what is left of it when a request comes, one request less, is the time the
-// request may take to be answered. What the server asks for beyond the fill
-// is left unwritten. The stream never waits to refill after an underrun (no
+// grants: the fill is what the sound trails the game by beyond the audio
+// path's lead, and what is left of it when a request comes, one request
+// less, is the time the request may take to be answered. What the server
+// asks for beyond the fill is left unwritten. The stream never waits to refill after an underrun (no
 // prebuffering): a late write then loses only what came too late and the
 // sound after it stays on time, and the fill grows by a request for the rest
 // of the run.
@@ -39,20 +37,16 @@ namespace {
 
 constexpr uint32_t kFrameBytes = 2 * sizeof(int16_t);
 // The fill, 10.7 ms at 48 kHz, sets how far the sound trails the game past
-// the audio path's own margins; the request, asked for at 2.7 ms, leaves the
-// rest of the fill, 8 ms, for a request to be answered. A smaller request
-// does not lengthen the way to the sound (the audio path's lead shrinks by
-// as much), it only wakes the main loop more often while the game sounds.
-// PipeWire grants no request under 5.3 ms.
+// the audio path's own margins; the request, 2.7 ms, leaves the rest of the
+// fill, 8 ms, for a request to be answered.
 constexpr uint32_t kRequestFrames = 128;
 constexpr uint32_t kFillFrames = 512;
 // The most the fill grows to after underruns: 42.7 ms.
 constexpr uint32_t kMostFrames = 2048;
-// The buffer asked for. A PulseAudio server keeps part of it for its sink
-// and grants the rest: asked for 768 frames, it grants 512. PipeWire sizes
-// its graph's cycle by the latency asked for and grants a buffer of its own
-// choosing: asked for 512 frames, it grants 768 on a shorter cycle, and so
-// with the sound sooner, than it runs when asked for more.
+// The buffer asked for: a PulseAudio server keeps part of it for its sink
+// and grants the rest, so it is asked for the fill and two requests;
+// PipeWire sizes its cycle by what is asked and is asked for the fill alone
+// (docs/DESIGN.md has what each grants).
 constexpr uint32_t kAskFrames = kFillFrames + 2 * kRequestFrames;
 constexpr uint32_t kAskFramesPipeWire = kFillFrames;
 
