@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -18,6 +19,70 @@
 #include "platform/outputs/pull_gate.h"
 
 namespace plat {
+
+// The states of a ThreadedOutput, and its transition function: pure, so that
+// its table is tested without threads or clocks.
+namespace threaded {
+
+// Where the output stands: what the device is, which device call is
+// under way on the output's thread (at most one that answers), and
+// whether the hub wants the output open.
+enum class State : uint8_t {
+    Fresh,            // never readied nor opened
+    Closed,           // nothing open
+    Down,             // nothing open; the last readying or open failed
+    Readying,         // readying ahead
+    ReadyingForOpen,  // readying ahead, and an open is asked for
+    Corked,           // open and quiet, not asked for: readied ahead, or kept at a stop
+    Opening,          // opening (or closing what was lost, then opening)
+    Abandoning,       // an open under way that is no longer asked for
+    Open,             // open and granted a format, silent until Run
+    Failed,           // the open asked for failed
+    Running,          // pulling through the gate
+    Stopping,         // stopping
+    Reopening,        // stopping, and an open is asked for
+};
+enum class Event : uint8_t {
+    // The game's thread asks.
+    Prepare,
+    Open,
+    OpenLost,  // Open, on a corked device that failed or whose server went
+    Run,
+    Close,
+    // A device call on the output's thread answers.
+    Readied,          // readied: there, not open yet
+    ReadiedOpen,      // readied: already open
+    ReadiedOpenLost,  // readied open, and lost since
+    NotThere,         // readying failed
+    Opened,
+    OpenFailed,
+    Stopped,          // stopped and closed
+    StoppedKept,      // stopped, kept open and quiet
+    StoppedKeptLost,  // kept, and lost since
+};
+// The device call that a step begins on the output's thread.
+enum class Action : uint8_t {
+    None,
+    ReadyAhead,
+    OpenDevice,
+    Reopen,  // StopDevice as lost, then OpenDevice
+    Start,   // the gate opened, then StartDevice
+    Stop,
+};
+struct Step {
+    State next;
+    Action action;
+    bool operator==(const Step&) const = default;
+};
+// The transition function: where `event` takes `state`, and the call it
+// begins. An event that means nothing in a state leaves it as it is.
+Step Next(State state, Event event);
+Output::Phase PhaseOf(State state);
+const char* NameOf(State state);
+const char* NameOf(Event event);
+const char* NameOf(Action action);
+
+}  // namespace threaded
 
 class ThreadedOutput : public Output {
 public:
@@ -68,6 +133,15 @@ protected:
     PullGate gate_;
 
 private:
+    // What a device call found, for Apply.
+    struct Answer {
+        threaded::Event event;
+        Format granted;
+        std::string why;
+    };
+    void Apply(threaded::Event event);
+    void Begin(threaded::Action action);
+    Answer Call(threaded::Action action);
     void Post(std::function<void()> job);
     void Work();
     static Deadline AnswerBy() {
@@ -81,14 +155,9 @@ private:
     std::deque<std::function<void()>> jobs_;
     std::thread worker_;
     bool quit_ = false;
-    int pending_ = 0;            // jobs queued or under way
-    bool prepared_ = false;      // Prepare was asked for
-    bool open_pending_ = false;  // an open is queued or under way
-    bool stop_pending_ = false;  // a stop is queued or under way
-    bool asked_ = false;         // the hub wants the output open
-    bool running_ = false;
-    bool opened_ = false;  // the device is open with format_
-    bool failed_ = false;
+    int pending_ = 0;  // jobs queued or under way
+    // Under m_.
+    threaded::State state_ = threaded::State::Fresh;
     Format format_;
     std::string why_;
 };
