@@ -111,11 +111,14 @@ struct Stream {
     uint16_t keyed = 0;       // channels the core has keyed on
     uint16_t keyed_off_now = 0;
     uint32_t silent_run = 0;  // chip samples in a row at the silent floor
+    bool chip_rest = false;   // the core's clock stands until the next write
 };
 
 // Once every channel is keyed off and the core has put out nothing but its
-// silent floor for this long, every release has ended and the core can rest
-// until the next register write: at rest the game then costs no synthesis.
+// silent floor for this long, it is asked (then again after each as many
+// samples) whether every envelope has ended. Then the core rests until the
+// next register write: it is not stepped, so at rest the game costs no
+// synthesis, and at the write it takes up the state it would have come to.
 constexpr uint32_t kChipRestSamples = 4096;
 // A silent operator is not quite 0: the core's sine gives 0 on the wave's
 // positive half and -1 on its negative half once the envelope is fully
@@ -215,6 +218,7 @@ void Send(const Event& e) {
 bool ApplyFm(Stream& s, uint8_t reg, uint8_t v) {
     if (TimerRegister(reg)) return true;  // the timers live in the chip model
     s.silent_run = 0;
+    s.chip_rest = false;
     if (reg >= 0xB0 && reg <= 0xB8) {
         uint16_t bit = static_cast<uint16_t>(1u << (reg - 0xB0));
         bool on = v & 0x20;
@@ -250,9 +254,10 @@ void ResetChip(Stream& s) {
     std::fill(std::begin(s.wave), std::end(s.wave), uint8_t{0});
     s.keyed = 0;
     s.silent_run = 0;
+    s.chip_rest = false;
 }
 
-bool ChipResting(const Stream& s) { return s.keyed == 0 && s.silent_run >= kChipRestSamples; }
+bool ChipResting(const Stream& s) { return s.chip_rest; }
 
 int64_t StreamTime(const Stream& s, uint64_t t) {
     // Stamps from long before the origin all count as due at once.
@@ -281,10 +286,14 @@ float GenerateOne(Stream& s) {
         g_queue.Pop();
     }
     float chip = 0;
-    if (!ChipResting(s)) {
+    if (s.chip_rest) {
+        s.core.Rest(1);
+    } else {
         int16_t out = s.core.Generate();
         chip = out;
         s.silent_run = ChipSilent(out) ? s.silent_run + 1 : 0;
+        if (s.keyed == 0 && s.silent_run % kChipRestSamples == 0 && s.silent_run != 0)
+            s.chip_rest = s.core.AtRest();
     }
     s.gen_time = next;
     return s.mixer.Step(chip);

@@ -18,14 +18,26 @@ OplCore::~OplCore() = default;
 void OplCore::Reset() {
     OPL3_Reset(&chip_->core, kChipRate);
     NukedMonoReset(&chip_->mono);
+    rested_ = 0;
 }
 
-void OplCore::Write(uint8_t reg, uint8_t value) { NukedMonoWrite(&chip_->core, &chip_->mono, reg, value); }
+void OplCore::Catch() {
+    NukedMonoRest(&chip_->core, &chip_->mono, rested_);
+    rested_ = 0;
+}
+
+void OplCore::Write(uint8_t reg, uint8_t value) {
+    if (rested_) Catch();
+    NukedMonoWrite(&chip_->core, &chip_->mono, reg, value);
+}
 
 int16_t OplCore::Generate() {
+    if (rested_) Catch();
     // Without the OPL3 mode bit (register 105h) every channel feeds both
     // outputs alike, so the left one is the OPL2's mono output.
     return NukedMonoGenerate(&chip_->core, &chip_->mono);
 }
+
+bool OplCore::AtRest() const { return NukedMonoAtRest(&chip_->core, &chip_->mono) != 0; }
 
 }  // namespace plat::audio

@@ -24,10 +24,22 @@ public:
     void Write(uint8_t reg, uint8_t value);
     // The next mono sample at kChipRate.
     int16_t Generate();
+    // True while every channel's envelope has ended: until the next write
+    // the chip then puts out only its silent floor (0 or -1 on each
+    // operator), and Rest may stand for Generate.
+    bool AtRest() const;
+    // The chip's clock runs `samples` samples on at rest without making
+    // them: the core is not stepped, and its state is moved on at once
+    // before the next Write or Generate, exactly where that many Generate
+    // calls would have left it. Only while AtRest.
+    void Rest(uint64_t samples) { rested_ += samples; }
 
 private:
     struct Chip;
+    // Makes the samples rested since the last Write or Generate.
+    void Catch();
     std::unique_ptr<Chip> chip_;
+    uint64_t rested_ = 0;
 };
 
 }  // namespace plat::audio
