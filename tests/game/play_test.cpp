@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game_state.h"
 #include "harness.h"
@@ -154,6 +155,191 @@ TEST_F(PlayTest, EscapeEndsPlayWhenSeenByTheMouseReading) {
         EXPECT_EQ(plat::test::Output(), "");
         EXPECT_FALSE(plat::test::Current().screen_open_);
     }
+}
+
+// Held down, the left button fires again on every pass: a miss takes 15 s,
+// so shots begin at 2, 17 and 32 s, each costing a laser, and a button let
+// go during the third fires no fourth.
+TEST_F(PlayTest, HoldingTheLeftButtonFiresOncePerPass) {
+    plat::test::At(1500 * kMs, [] {
+        auto [ax, ay] = gt::MissSpot();
+        plat::HostPointer(ax, ay);
+    });
+    plat::test::ButtonDown(2 * kSec, 0);
+    plat::test::ButtonUp(33 * kSec, 0);
+    plat::test::At(49 * kSec, [] {
+        EXPECT_EQ(LasersLeft, 27);
+        EXPECT_EQ(TargetsLeft, 15);
+    });
+    EndWithEscAt(50 * kSec);
+    std::vector<uint64_t> shots;  // each shot's first beam tone
+    for (const gt::SpeakerEvent& e : gt::SpeakerEvents())
+        if (e.divisor == gt::Divisor(20000)) shots.push_back(e.time);
+    EXPECT_EQ(shots, (std::vector<uint64_t>{2 * kSec, 17 * kSec, 32 * kSec}));
+}
+
+// A hit at the highest aim, AimY = 37: the square cleared round the blast
+// and the star that wipes its tips reach rows 27 to 30 of the status bar,
+// which the next pass paints again whole.
+TEST_F(PlayTest, AHitAtTheHighestAimIsFollowedByAWholeStatusBar) {
+    gt::Restart({.time_of_day = 6});  // a first target standing high enough: a truck at (127, 53)
+    plat::test::KeyTap(1 * kSec, plat::test::kA);
+    plat::test::At(1500 * kMs, [] {
+        int ax = -1;
+        for (int x = 11; x < 570 && ax < 0; ++x) {
+            int c = gt::Pixel(x + 19, 37 + 19);
+            if (c != 0 && c != 8 && c != 9) ax = x;
+        }
+        ASSERT_GE(ax, 0) << "no part of the target lies on the highest aim's row";
+        plat::HostPointer(ax, 37);
+    });
+    plat::test::Click(2 * kSec, 0);
+    // The shot and its blast are over by 24 s.
+    plat::test::At(25 * kSec, [] {
+        EXPECT_EQ(BlastY, 37);
+        EXPECT_EQ(TargetsLeft, 14);
+        EXPECT_EQ(NewTarget, 0);
+        for (int y = 0; y <= 30; ++y)
+            for (int x = 0; x < 640; ++x) {
+                int c = gt::Pixel(x, y);
+                ASSERT_TRUE(c == 8 || c == 14) << x << ", " << y << ": " << c;
+            }
+        EXPECT_EQ(gt::Pixel(BlastX + 20, 31), 0);  // the square's cleared part below the bar
+    });
+    EndWithEscAt(26 * kSec);
+}
+
+// An Esc held through a shot is seen at the first reading after it; one
+// pressed and let go while the shot ran never is.
+TEST_F(PlayTest, EscapeDuringAShotCountsOnlyIfStillDownAfterIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+        uint64_t ends_at;
+    };
+    const Case kCases[] = {
+        {"held through", [] { plat::test::KeyDown(5 * kSec, plat::test::kEsc); }, 17 * kSec},
+        {"tapped during",
+         [] {
+             plat::test::KeyTap(5 * kSec, plat::test::kEsc);
+             plat::test::KeyDown(40 * kSec, plat::test::kEsc);
+         },
+         40 * kSec},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        plat::test::At(1500 * kMs, [] {
+            auto [ax, ay] = gt::MissSpot();
+            plat::HostPointer(ax, ay);
+        });
+        plat::test::Click(2 * kSec, 0);  // a miss: 2 s to 17 s
+        c.script();
+        EXPECT_EQ(gt::RunGame(), 0);
+        EXPECT_EQ(plat::test::Now(), c.ends_at);
+        EXPECT_EQ(LasersLeft, 29);
+        EXPECT_EQ(plat::test::Output(), "");
+        EXPECT_FALSE(plat::test::Current().screen_open_);
+    }
+}
+
+// The prize screen is left by Esc like any key; while Esc is still down, the
+// play loop's first reading ends the program. A press and release together
+// leave the release code on the port instead.
+TEST_F(PlayTest, EscapeThatLeavesThePrizeEndsPlayIfStillDown) {
+    struct Case {
+        const char* name;
+        uint64_t hold;
+        uint64_t ends_at;
+    };
+    // The last target hit at 2 s: its shot and blast end at 23.375 s, the sweep 80 s later.
+    const uint64_t kSweepEnd = 103375 * kMs;
+    const Case kCases[] = {{"held", 60 * kSec, 110 * kSec}, {"let go at once", 0, 120 * kSec}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        plat::test::At(1500 * kMs, [] {
+            TargetsLeft = 1;  // the game's last target
+            auto [ax, ay] = gt::HitSpot();
+            plat::HostPointer(ax, ay);
+        });
+        plat::test::Click(2 * kSec, 0);
+        plat::test::At(kSweepEnd + 1 * kSec, [] {
+            EXPECT_EQ(GetBkColor(), 9);
+            EXPECT_EQ(AimX, 5);
+        });
+        plat::test::KeyTap(110 * kSec, plat::test::kEsc, c.hold);
+        plat::test::At(115 * kSec, [] {
+            EXPECT_EQ(GetBkColor(), 1);
+            EXPECT_EQ(TargetsLeft, 20);
+            EXPECT_EQ(LasersLeft, 30);
+        });
+        plat::test::KeyDown(120 * kSec, plat::test::kEsc);
+        EXPECT_EQ(gt::RunGame(), 0);
+        EXPECT_EQ(plat::test::Now(), c.ends_at);
+        EXPECT_EQ(plat::test::Output(), "");
+        EXPECT_FALSE(plat::test::Current().screen_open_);
+    }
+}
+
+// Ctrl+Break as the keyboard sends it: Ctrl down, E0 46 down and up, Ctrl up.
+void CtrlBreakAt(uint64_t t) {
+    plat::test::KeyDown(t, plat::test::kCtrl);
+    plat::test::KeyDown(t + 1 * kMs, plat::test::kPause, true);
+    plat::test::KeyUp(t + 2 * kMs, plat::test::kPause, true);
+    plat::test::KeyUp(t + 3 * kMs, plat::test::kCtrl);
+}
+
+// Ctrl+Break in play is acted on by the next key read, the first of the
+// next screen: "^C" and exit code 255, with the screen left as it is. Play
+// itself reads no key, so an Esc before that screen still ends with 0.
+TEST_F(PlayTest, CtrlBreakInPlayEndsTheProgramAtTheNextScreen) {
+    // The left button held from 2 s fires all 30 lasers: the game over comes at 452 s.
+    struct Case {
+        const char* name;
+        uint64_t esc_at;  // 0: none
+        int code;
+        const char* output;
+        uint64_t ends_at;
+    };
+    const Case kCases[] = {
+        {"game over", 0, 255, "^C\n", 452 * kSec},
+        {"Esc held during the third shot", 40 * kSec, 0, "", 47 * kSec},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        plat::test::At(1500 * kMs, [] {
+            auto [ax, ay] = gt::MissSpot();
+            plat::HostPointer(ax, ay);
+        });
+        plat::test::ButtonDown(2 * kSec, 0);
+        CtrlBreakAt(10 * kSec);
+        if (c.esc_at) plat::test::KeyDown(c.esc_at, plat::test::kEsc);
+        EXPECT_EQ(gt::RunGame(), c.code);
+        EXPECT_EQ(plat::test::Output(), c.output);
+        EXPECT_EQ(plat::test::Now(), c.ends_at);
+        // Esc leaves graphics mode; "^C" leaves the screen as it is.
+        ASSERT_EQ(plat::test::Current().screen_open_, c.code == 255);
+        if (c.code == 255) EXPECT_EQ(GetBkColor(), 0);
+    }
+
+    // Before the prize screen: its sweep plays whole first, as no key is read during it.
+    gt::Restart();  // the player leaves the title itself
+    gt::Player player(std::vector<bool>(15, true));
+    player.before_shot = [](size_t shot) {
+        if (shot == 14) CtrlBreakAt(plat::test::Now());
+    };
+    player.Start(0);
+    EXPECT_EQ(gt::RunGame(), 255);
+    EXPECT_EQ(plat::test::Output(), "^C\n");
+    EXPECT_EQ(player.Shots(), 15u);
+    EXPECT_EQ(GetBkColor(), 9);
+    EXPECT_EQ(AimX, 5);
+    auto ev = gt::SpeakerEvents();
+    ASSERT_FALSE(ev.empty());
+    EXPECT_EQ(ev.back().divisor, 0u);  // the sweep's last Silence
+    EXPECT_EQ(ev.back().time, plat::test::Now());
 }
 
 // Watches a run for the screens that came up and the targets placed.

@@ -3,8 +3,10 @@
 // saves, the state the play loop begins with, and every way it fails.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game_state.h"
 #include "harness.h"
@@ -135,6 +137,49 @@ TEST_F(StartUpTest, SavesTheMarkersAsImagesOfTheirBoxes) {
         EXPECT_EQ(gt::Pixel(100 + im.tip_col, 100 + im.tip_row), 15);
         EXPECT_EQ(gt::Pixel(100 + im.tip_col + im.tip_dx, 100 + im.tip_row + im.tip_dy), 0);
     }
+}
+
+// The generator is seeded from the clock once, at start-up: a clock that
+// moves on after it changes nothing of what follows, neither the targets of
+// a won game, of a lost prize game and of the title's new game after it, nor
+// the craters of the prize game's misses. A run begun at another time
+// places other targets.
+TEST_F(StartUpTest, TheGeneratorIsSeededOnceFromTheClock) {
+    using Target = std::array<int, 3>;
+    struct Run {
+        std::vector<Target> targets;   // each one placed, in order
+        std::vector<uint8_t> craters;  // the picture before the prize game's last miss
+    };
+    auto play = [](uint32_t clock, bool clock_moves) {
+        gt::Restart({.time_of_day = clock});
+        std::vector<bool> plan(15, true);  // a won game: the prize
+        plan.resize(15 + 30, false);       // a lost prize game: game over, the title
+        plan.push_back(true);              // a hit in the new game
+        gt::Player player(plan);
+        Run run;
+        player.before_shot = [&](size_t shot) {
+            if (shot == 0 && clock_moves) plat::test::Current().opt_.time_of_day = clock + 1000;
+            if (shot == 15 + 29) {
+                const auto& px = plat::Screen().pixels;
+                run.craters.assign(&px[0][0], &px[0][0] + sizeof px);
+            }
+        };
+        player.each_tick = [&] {
+            Target t{TargetX, TargetY, TargetKind};
+            if (LasersLeft > 0 && (run.targets.empty() || run.targets.back() != t)) run.targets.push_back(t);
+        };
+        player.done = [] { plat::test::KeyDown(plat::test::Now(), plat::test::kEsc); };
+        player.Start(0);
+        EXPECT_EQ(gt::RunGame(), 0);
+        EXPECT_EQ(player.Shots(), plan.size());
+        return run;
+    };
+    const Run steady = play(4242, false);
+    EXPECT_EQ(steady.targets.size(), 1u + 15 + 1 + 1);  // the title's, each hit's, the next title's
+    const Run moved = play(4242, true);
+    EXPECT_EQ(moved.targets, steady.targets);
+    EXPECT_TRUE(moved.craters == steady.craters);
+    EXPECT_NE(play(9999, false).targets.front(), steady.targets.front());
 }
 
 }  // namespace
