@@ -321,7 +321,9 @@ TEST_F(PlayTest, CtrlBreakInPlayEndsTheProgramAtTheNextScreen) {
         EXPECT_EQ(plat::test::Now(), c.ends_at);
         // Esc leaves graphics mode; "^C" leaves the screen as it is.
         ASSERT_EQ(plat::test::Current().screen_open_, c.code == 255);
-        if (c.code == 255) EXPECT_EQ(GetBkColor(), 0);
+        if (c.code == 255) {
+            EXPECT_EQ(GetBkColor(), 0);
+        }
     }
 
     // Before the prize screen: its sweep plays whole first, as no key is read during it.
