@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // png_file.h - PNG files of 8-bit RGB pictures: written with the platform's
-// encoder, read with libpng.
+// encoder, read with stb_image.
 #pragma once
 
 #include <cstdint>

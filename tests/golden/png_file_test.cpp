@@ -26,7 +26,11 @@ protected:
         fs::create_directories(dir_);
         return dir_ / name;
     }
-    fs::path dir_ = fs::temp_directory_path() / ("vantrel-png-" + std::to_string(getpid()));
+    // Named by the case too: the wasm build's getpid() is the same in every
+    // process, and ctest runs the cases side by side.
+    fs::path dir_ =
+        fs::temp_directory_path() / ("vantrel-png-" + std::to_string(getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 // Every palette colour at every place of an odd-sized picture, alpha ignored on the way in.

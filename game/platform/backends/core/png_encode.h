@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// png_encode.h - 8-bit RGB PNG files made in memory, with no library: one
-// deflate block of fixed codes whose matches repeat the pixel to the left or
-// the row above, which is what flat 16-colour pictures are made of.
+// png_encode.h - 8-bit RGB PNG files made in memory by stb_image_write.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +8,8 @@
 namespace plat::backends {
 
 // The PNG file of `width` x `height` pixels of 0xAARRGGBB (alpha ignored), row
-// by row from the top. Both sizes must be positive.
+// by row from the top. Both sizes must be positive. Empty when the encoder
+// could not allocate its memory.
 std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height);
 
 }  // namespace plat::backends

@@ -158,8 +158,12 @@ bool Save(const Shot& shot, std::string& error) {
         error = "no local time to name the file by";
         return false;
     }
-    return !WriteNewFile(folder, shot.when, EncodePng(shot.argb.data(), kWidth, kHeight), error, Watch)
-                .empty();
+    const std::vector<uint8_t> png = EncodePng(shot.argb.data(), kWidth, kHeight);
+    if (png.empty()) {
+        error = "no memory to encode the PNG file";
+        return false;
+    }
+    return !WriteNewFile(folder, shot.when, png, error, Watch).empty();
 }
 
 // The line is written with the lock released, so that a standard error that
