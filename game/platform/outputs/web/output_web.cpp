@@ -2,12 +2,12 @@
 // output_web.cpp - the Web Audio output. A page's main thread runs the game
 // and can be busy for longer than a sound device may wait, so the sound is
 // not made here: every call of the devices and of the output's life is
-// forwarded (audio::Forward) to the page's audio path, vantrel-audio.wasm
-// (audio_thread.cpp), which renders on the audio thread in an AudioWorklet
-// (or, where there is none, under a ScriptProcessorNode). This output is the
-// life of the page's AudioContext: opening resumes it, closing suspends it
-// again, so that a page at rest costs the audio thread nothing. Its page side
-// is output_web.js.
+// forwarded (audio::Forward), as its bytes (call_wire.h), to the page's audio
+// path, vantrel-audio.wasm (audio_thread.cpp), which renders on the audio
+// thread in an AudioWorklet (or, where there is none, under a
+// ScriptProcessorNode). This output is the life of the page's AudioContext:
+// opening resumes it, closing suspends it again, so that a page at rest costs
+// the audio thread nothing. Its page side is output_web.js.
 #include "platform/outputs/web/output_web.h"
 
 #include <emscripten.h>
@@ -15,14 +15,15 @@
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/outputs/web/call_wire.h"
 
 extern "C" {
 // Makes the page's audio path for this run of the game; 0 where the page
 // has no Web Audio.
 int vt_audio_remote(void);
-// Hands one call to the page's audio path, its fields as audio::Call holds them.
-void vt_audio_call(int op, double t, int reg, int value, int mode, uint32_t divisor, int gate, int data,
-                   uint32_t rate, uint32_t frames, int steady);
+// Hands one call to the page's audio path: the `size` bytes of an audio::Call
+// (call_wire.h), which the page sends on with the others of the same wait.
+void vt_audio_call(const plat::audio::Call* call, uint32_t size);
 // Begins to open: 0 when there is no context to play on or the page's audio
 // path did not load, 1 while the context resumes or the path loads, 2 once
 // both are there.
@@ -43,10 +44,7 @@ int vt_audio_lost(void);
 namespace plat {
 namespace {
 
-void Send(const audio::Call& c) {
-    vt_audio_call(static_cast<int>(c.op), static_cast<double>(c.t), c.reg, c.value, c.spk.mode, c.spk.divisor,
-                  c.spk.gate, c.spk.data, c.rate, c.frames, c.steady);
-}
+void Send(const audio::Call& c) { vt_audio_call(&c, sizeof c); }
 
 class WebAudio final : public Output {
 public:
