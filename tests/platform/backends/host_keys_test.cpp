@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// host_keys_test.cpp - the keys both host back ends keep from the game: the
-// screenshot keys and Alt+Enter, as runs of key events.
+// host_keys_test.cpp - the keys the host back ends keep from the game: the
+// screenshot keys and Alt+Enter, as runs of key events; and the Ctrl that
+// Pause's events are sent with.
 #include "platform/backends/core/host_keys.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace {
 using plat::backends::KeyKind;
 using plat::backends::KeyRule;
 using plat::backends::KeyUse;
+using plat::backends::PauseLatch;
 
 struct Event {
     KeyKind key;
@@ -66,6 +68,32 @@ TEST(HostKeys, EachRunOfEventsIsUsedAsTheRuleSays) {
         for (size_t i = 0; i < c.events.size(); ++i) {
             const Event& e = c.events[i];
             EXPECT_EQ(rule.Take(e.key, e.down, e.repeat, e.alt), e.want) << c.name << ", event " << i;
+        }
+    }
+}
+
+// Break's release is Break's however Ctrl has gone meanwhile, and Pause's
+// Pause's: a keyboard sends no Break make without its break.
+TEST(HostKeys, PauseIsReleasedAsWhatItWentDownAs) {
+    struct PauseEvent {
+        bool down, ctrl, want;
+    };
+    struct Case {
+        const char* name;
+        std::vector<PauseEvent> events;
+    };
+    const Case cases[] = {
+        {"Ctrl+Pause is Break down and up, Ctrl let go first",
+         {{kDown, true, true}, {kDown, true, true}, {kUp, false, true}}},
+        {"Pause alone is Pause down and up, Ctrl pressed meanwhile",
+         {{kDown, false, false}, {kUp, true, false}}},
+        {"each press takes Ctrl afresh", {{kDown, true, true}, {kUp, true, true}, {kDown, false, false}}},
+    };
+    for (const Case& c : cases) {
+        PauseLatch latch;
+        for (size_t i = 0; i < c.events.size(); ++i) {
+            const PauseEvent& e = c.events[i];
+            EXPECT_EQ(latch.Ctrl(e.down, e.ctrl), e.want) << c.name << ", event " << i;
         }
     }
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // host_keys.h - the keys a host back end keeps from the game: the screenshot
 // keys, F12 and Print Screen, and Alt+Enter, which switches between full
-// screen and a window.
+// screen and a window; and what Pause's release is sent as.
 #pragma once
 
 namespace plat::backends {
@@ -36,6 +36,21 @@ public:
 
 private:
     bool enter_taken_ = false;  // the Enter now down switched the screen
+};
+
+// Pause goes down as Break when Ctrl is held (set1.h's PauseKey), and its
+// release is sent as what it went down as, whatever Ctrl is by then.
+class PauseLatch {
+public:
+    // The Ctrl to send one event of Pause with, `down` or up, while Ctrl is
+    // held or not (`ctrl`).
+    bool Ctrl(bool down, bool ctrl) {
+        if (down) break_down_ = ctrl;
+        return break_down_;
+    }
+
+private:
+    bool break_down_ = false;  // Pause went down as Break
 };
 
 }  // namespace plat::backends

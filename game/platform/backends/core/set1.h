@@ -20,6 +20,10 @@ struct RawKeys {
     int count = 0;
     RawKey keys[6] = {};
     void Add(uint8_t code, bool extended) { keys[count++] = {code, extended}; }
+    // Hands each event in order to `send` (the hub's HostKey or HostKeyTap).
+    void SendTo(void (*send)(uint8_t code, bool extended)) const {
+        for (int i = 0; i < count; ++i) send(keys[i].code, keys[i].extended);
+    }
 };
 
 // A plain key: its make code going down, the break code (make | 80h) going up.

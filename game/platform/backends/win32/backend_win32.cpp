@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// backend_win32.cpp - the Win32 back end: a window titled "Vantrel" (borderless
-// full screen or a window at a whole factor, as the settings ask; Alt+Enter
-// switches), the letterboxed blit of each frame (whole factors or sharp
-// scaling, as the settings ask), the hidden and confined pointer, keys as
-// set-1 scan codes, the steady clock and the waits, the console's requests to
-// end, the waveOut sound, the command line's texts, and the screenshots of F12
-// and Print Screen in the Pictures known folder.
+// backend_win32.cpp - the Win32 back end (Windows), on the shared host base of
+// backends/core (host_base.h). It implements:
+// - platform: a window titled "Vantrel", borderless full screen or at a whole
+//   factor as the settings ask, switched by Alt+Enter; the end on the
+//   window's close and on the console's requests to end; the command line's
+//   texts in the console or a message box (show_lines).
+// - renderer: the kept picture blitted letterboxed by GDI, whole factors
+//   stretched there and sharp scaling drawn here.
+// - input: keys as set-1 scan codes, the hidden pointer confined to the
+//   picture and its buttons, F12 and Print Screen saving into the Pictures
+//   known folder.
+// - clock: the steady clock; waits on the window's messages or the console.
+// - sound outputs: waveOut.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -18,11 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backends/core/fit.h"
 #include "platform/backends/core/host.h"
-#include "platform/backends/core/host_keys.h"
-#include "platform/backends/core/scaler.h"
-#include "platform/backends/core/screenshot.h"
+#include "platform/backends/core/host_base.h"
 #include "platform/backends/core/set1.h"
 #include "platform/backends/win32/show_lines.h"
 #include "platform/backends/win32/steady_clock.h"
@@ -32,9 +35,7 @@
 namespace plat::win32 {
 namespace {
 
-using backends::Fit;
 using backends::KeyKind;
-using backends::KeyUse;
 using backends::Layout;
 using backends::Point;
 
@@ -62,7 +63,7 @@ BOOL WINAPI OnConsoleEnd(DWORD what) {
 }
 
 // The user's Pictures known folder; empty when the shell has none.
-std::filesystem::path PicturesFolder() {
+std::filesystem::path PicturesKnownFolder() {
     PWSTR path = nullptr;
     std::filesystem::path folder;
     if (SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, &path) == S_OK) folder = path;
@@ -70,7 +71,7 @@ std::filesystem::path PicturesFolder() {
     return folder;
 }
 
-class Win32Backend final : public Backend {
+class Win32Backend final : public backends::HostBase {
 public:
     explicit Win32Backend(const HostSettings& settings);
     uint64_t Now() override { return SteadyUs(); }
@@ -78,15 +79,17 @@ public:
     void WaitEvent(uint64_t deadline) override;
     bool OpenScreen() override;
     void CloseScreen() override;
-    void Present(const Frame& frame) override;
-    std::span<Output* const> AudioOutputs() override { return outputs_; }
     bool HasPointer() override { return GetSystemMetrics(SM_MOUSEPRESENT) != 0; }
     void WarpPointer(int x, int y) override;
     uint32_t TimeOfDay() override;
     void WriteOut(std::string_view text) override;
-    [[noreturn]] void Exit(int code) override;
 
 private:
+    void ShowPicture() override;
+    void SwitchScreen() override { SetFullScreen(!full_screen_); }
+    backends::PicturesFolder Pictures() override { return PicturesKnownFolder; }
+    [[noreturn]] void EndProcess(int code) override;
+
     // Handles every pending message; true when there was one.
     bool Dispatch();
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -102,7 +105,7 @@ private:
     void Relayout();
     void Confine();
     void Paint(HDC dc);
-    // Draws the kept picture into box_, the letterbox left as it is.
+    // Draws the kept picture where it is placed, the letterbox left as it is.
     void Blit(HDC dc);
 
     const HostSettings settings_;
@@ -110,21 +113,15 @@ private:
     bool full_screen_ = true;
     bool active_ = false;
     bool quit_ = false;
-    Layout box_;  // the picture in the client area
     int last_x_ = -1, last_y_ = -1;
     uint8_t buttons_ = 0;
     bool held_[2][128] = {};  // keys down now, [extended][code]
-    backends::KeyRule keys_;  // the keys the back end keeps from the game
-    std::vector<uint32_t> argb_;
     BITMAPINFO bmi_ = {};
-    backends::Scaler scaler_;
-    std::vector<uint32_t> scaled_;  // the sharp picture, box_.w x box_.h
-    BITMAPINFO scaled_bmi_ = {};
-    Output* const outputs_[1] = {&WaveOutOutput(SteadyUs)};
+    BITMAPINFO scaled_bmi_ = {};  // of the sharp picture, as placed
 };
 
-Win32Backend::Win32Backend(const HostSettings& settings)
-    : settings_(settings), argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
+Win32Backend::Win32Backend(const HostSettings& settings) : HostBase(settings.scaling), settings_(settings) {
+    SetOutputs({&WaveOutOutput(SteadyUs)});
     // Waits are in whole milliseconds: ask for a timer that keeps to them.
     timeBeginPeriod(1);
     // The picture is scaled here; Windows must not scale the window again.
@@ -195,8 +192,7 @@ void Win32Backend::CloseScreen() {
     DestroyWindow(h);
 }
 
-void Win32Backend::Present(const Frame& frame) {
-    FrameToArgb(frame, argb_.data(), kWidth);
+void Win32Backend::ShowPicture() {
     if (!hwnd_) return;
     HDC dc = GetDC(hwnd_);
     Paint(dc);
@@ -204,13 +200,14 @@ void Win32Backend::Present(const Frame& frame) {
 }
 
 void Win32Backend::Paint(HDC dc) {
+    const Layout& box = Picture().Placed();
     RECT client;
     GetClientRect(hwnd_, &client);
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    RECT bars[4] = {{0, 0, client.right, box_.y},
-                    {0, box_.y + box_.h, client.right, client.bottom},
-                    {0, box_.y, box_.x, box_.y + box_.h},
-                    {box_.x + box_.w, box_.y, client.right, box_.y + box_.h}};
+    RECT bars[4] = {{0, 0, client.right, box.y},
+                    {0, box.y + box.h, client.right, client.bottom},
+                    {0, box.y, box.x, box.y + box.h},
+                    {box.x + box.w, box.y, client.right, box.y + box.h}};
     for (const RECT& r : bars) {
         if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, black);
     }
@@ -218,29 +215,29 @@ void Win32Backend::Paint(HDC dc) {
 }
 
 void Win32Backend::Blit(HDC dc) {
-    if (box_.w <= 0 || box_.h <= 0) return;
-    if (box_.enlarge == 0) {
+    const Layout& box = Picture().Placed();
+    if (box.w <= 0 || box.h <= 0) return;
+    if (box.enlarge == 0) {
         // Each surface pixel becomes a block of whole device pixels: no smoothing.
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, box_.x, box_.y, box_.w, box_.h, 0, 0, kWidth, kHeight, argb_.data(), &bmi_,
+        StretchDIBits(dc, box.x, box.y, box.w, box.h, 0, 0, kWidth, kHeight, Picture().Argb(), &bmi_,
                       DIB_RGB_COLORS, SRCCOPY);
         return;
     }
     // Sharp: scaled here, the same picture as on every back end, and put
     // pixel for pixel.
-    scaled_.resize(static_cast<size_t>(box_.w) * static_cast<size_t>(box_.h));
-    scaler_.Draw(box_, argb_.data(), scaled_.data(), box_.w);
-    scaled_bmi_.bmiHeader.biWidth = box_.w;
-    scaled_bmi_.bmiHeader.biHeight = -box_.h;  // top row first
-    SetDIBitsToDevice(dc, box_.x, box_.y, static_cast<DWORD>(box_.w), static_cast<DWORD>(box_.h), 0, 0, 0,
-                      static_cast<UINT>(box_.h), scaled_.data(), &scaled_bmi_, DIB_RGB_COLORS);
+    const uint32_t* scaled = Picture().Scaled();
+    scaled_bmi_.bmiHeader.biWidth = box.w;
+    scaled_bmi_.bmiHeader.biHeight = -box.h;  // top row first
+    SetDIBitsToDevice(dc, box.x, box.y, static_cast<DWORD>(box.w), static_cast<DWORD>(box.h), 0, 0, 0,
+                      static_cast<UINT>(box.h), scaled, &scaled_bmi_, DIB_RGB_COLORS);
 }
 
 void Win32Backend::WarpPointer(int x, int y) {
     last_x_ = x;
     last_y_ = y;
     if (!hwnd_) return;
-    Point c = backends::SurfaceToWindow(box_, x, y);
+    Point c = Picture().ToWindow(x, y);
     POINT p = {c.x, c.y};
     ClientToScreen(hwnd_, &p);
     SetCursorPos(p.x, p.y);
@@ -255,13 +252,7 @@ uint32_t Win32Backend::TimeOfDay() {
 // Every line the game writes comes just before it ends with an error.
 void Win32Backend::WriteOut(std::string_view text) { ShowLines(text, true); }
 
-void Win32Backend::Exit(int code) {
-    CloseScreen();
-    CloseAll(outputs_);
-    // A shot taken just before the end is written whole, never cut short,
-    // when the disk lets it within kShotsAtEnd; else it is given up, so that
-    // no folder or disk can hold the end.
-    backends::WaitForShots();
+void Win32Backend::EndProcess(int code) {
     timeEndPeriod(1);
     ExitProcess(static_cast<UINT>(code));
 }
@@ -307,7 +298,7 @@ void Win32Backend::Relayout() {
     if (!hwnd_) return;
     RECT c;
     GetClientRect(hwnd_, &c);
-    box_ = Fit(c.right, c.bottom, settings_.scaling);
+    Picture().Fit(c.right, c.bottom);
     Confine();
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
@@ -315,11 +306,12 @@ void Win32Backend::Relayout() {
 // Keeps the pointer over the picture while the window is in front, as the
 // mouse driver keeps it on the screen; lets it go when the window is left.
 void Win32Backend::Confine() {
-    if (!hwnd_ || !active_ || box_.w <= 0) {
+    const Layout& box = Picture().Placed();
+    if (!hwnd_ || !active_ || box.w <= 0) {
         ClipCursor(nullptr);
         return;
     }
-    POINT tl = {box_.x, box_.y}, br = {box_.x + box_.w, box_.y + box_.h};
+    POINT tl = {box.x, box.y}, br = {box.x + box.w, box.y + box.h};
     ClientToScreen(hwnd_, &tl);
     ClientToScreen(hwnd_, &br);
     RECT r = {tl.x, tl.y, br.x, br.y};
@@ -342,8 +334,7 @@ void Win32Backend::Key(WPARAM vk, LPARAM lp) {
     uint8_t code = static_cast<uint8_t>((bits >> 16) & 0x7F);
     if (vk == VK_PAUSE) {
         // Pause sends its whole sequence on the way down and nothing on the way up.
-        backends::RawKeys raw = backends::PauseKey(!up, false);
-        for (int i = 0; i < raw.count; ++i) HostKey(raw.keys[i].code, raw.keys[i].extended);
+        backends::PauseKey(!up, false).SendTo(HostKey);
         return;
     }
     if (vk == VK_NUMLOCK) extended = false;  // Windows marks it extended; the keyboard sends 45h alone
@@ -368,7 +359,7 @@ void Win32Backend::ReleaseHeld() {
 
 void Win32Backend::Pointer(LPARAM lp) {
     int px = static_cast<short>(LOWORD(lp)), py = static_cast<short>(HIWORD(lp));
-    Point s = backends::WindowToSurface(box_, px, py);
+    Point s = Picture().ToSurface(px, py);
     int x = s.x, y = s.y;
     if (x == last_x_ && y == last_y_) return;
     last_x_ = x;
@@ -401,12 +392,7 @@ bool Win32Backend::KeyMessage(UINT msg, WPARAM vk, LPARAM lp) {
         if (down) return true;
         down = true;
     }
-    switch (keys_.Take(kind, down, repeat, alt)) {
-    case KeyUse::Shot: backends::SaveShot(argb_.data(), PicturesFolder); return true;
-    case KeyUse::Fullscreen: SetFullScreen(!full_screen_); return true;
-    case KeyUse::Swallow: return true;
-    case KeyUse::Game: break;
-    }
+    if (TakeKey(kind, down, repeat, alt)) return true;
     Key(vk, lp);
     return msg == WM_KEYDOWN || msg == WM_KEYUP;
 }
