@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # game.sh - the real game binary on a real X server: it opens full screen on
 # its title picture; Esc, closing the window or a signal (SIGINT, SIGTERM,
-# SIGHUP) ends it with exit code 0 and no output; and with no display it
+# SIGHUP) ends it with exit code 0 and no output; its window's class is the
+# desktop entry's id; and with no display it
 # stops with the graphics layer's line after one line on standard error that
 # names the display it could not open, or the video driver SDL_VIDEODRIVER
 # asks for when SDL has no such driver.
@@ -49,6 +50,10 @@ expect_end() {
 echo "== 640x480: title, then Esc"
 e2e_start_x 640x480
 start_game 640 480
+# The window's class is the desktop entry's id (its StartupWMClass), so that
+# the desktop shows the entry's name and icon for it.
+e2e_expect "window class" "$(xprop -id "$WIN" WM_CLASS)" \
+  'WM_CLASS(STRING) = "io.github.vantrel.vantrel", "io.github.vantrel.vantrel"'
 e2e_shot "$E2E_TMP/title.png"
 expect_title "$E2E_TMP/title.png" 0 0 640 480 1
 xdotool key Escape

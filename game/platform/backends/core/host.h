@@ -18,6 +18,10 @@ struct HostSettings {
     Scaling scaling = Scaling::Auto;  // how the picture fits (platform/backends/core/fit.h)
 };
 
+// The desktop entry's id, which the Linux hosts give their window (its X11
+// class, its Wayland app_id) so that the desktop shows the entry's name and icon.
+constexpr char kAppId[] = "io.github.vantrel.vantrel";
+
 // The host back end, made with `settings` on the first call.
 Backend& HostBackend(const HostSettings& settings = {});
 

@@ -1,8 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// backend_sdl.cpp - the SDL2 back end: a full-screen window (or a window at a
-// whole factor, as the settings ask) that shows the surface scaled, whole or
-// sharp, and letterboxed, host keys and pointer handed to the platform, a
-// steady clock, the command line's texts, and the ways the process ends.
+// backend_sdl.cpp - the SDL2 back end (Linux), on the shared host base of
+// backends/core (host_base.h). It implements:
+// - platform: a borderless full-screen window, or a window at a whole factor
+//   as the settings ask, switched by Alt+Enter; the end on the window's close
+//   and on SIGINT, SIGTERM and SIGHUP, within a second even while the X
+//   server does not answer.
+// - renderer: the kept picture scaled (whole or sharp) and letterboxed into
+//   SDL's window surface, without a GPU.
+// - input: keys as set-1 scan codes (keymap), the pointer and its buttons,
+//   F12 and Print Screen saving into the XDG pictures folder (pictures_xdg).
+// - clock: the steady clock; waits on SDL's events or a quit signal.
+// - sound outputs: the Linux hosts' (sound_outputs.h).
+#include "platform/backends/sdl/backend_sdl.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <time.h>
@@ -24,21 +34,17 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backends/core/fit.h"
 #include "platform/backends/core/host.h"
-#include "platform/backends/core/scaler.h"
-#include "platform/backends/core/screenshot.h"
+#include "platform/backends/core/host_base.h"
 #include "platform/backends/sdl/keymap.h"
 #include "platform/backends/sdl/pictures_xdg.h"
+#include "platform/backends/sdl/sound_outputs.h"
 #include "platform/backends/sdl/steady_clock.h"
 #include "platform/hub/hub.h"
-#include "platform/outputs/pulse/output_pulse.h"
-#include "platform/outputs/sdl/output_sdl.h"
 
 namespace plat::sdl {
 namespace {
 
-using backends::Fit;
 using backends::Layout;
 using backends::Point;
 
@@ -183,7 +189,7 @@ void StopVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public backends::HostBase {
 public:
     explicit SdlBackend(const HostSettings& settings);
     uint64_t Now() override { return SteadyUs(); }
@@ -191,16 +197,21 @@ public:
     void WaitEvent(uint64_t deadline) override;
     bool OpenScreen() override;
     void CloseScreen() override;
-    void Present(const Frame& frame) override;
     uint64_t FrameInterval() const override { return frame_us_; }
-    std::span<Output* const> AudioOutputs() override { return outputs_; }
     bool HasPointer() override { return pointer_; }
     void WarpPointer(int x, int y) override;
     uint32_t TimeOfDay() override;
     void WriteOut(std::string_view text) override;
-    [[noreturn]] void Exit(int code) override;
 
 private:
+    void ShowPicture() override;
+    // Switches the window between full screen and a window of its own.
+    void SwitchScreen() override;
+    backends::PicturesFolder Pictures() override { return XdgPicturesFromEnvironment(); }
+    // SDL's video is left to the process's end (see StartVideo).
+    void CloseSound() override { CloseSoundOutputs(AudioOutputs()); }
+    [[noreturn]] void EndProcess(int code) override;
+
     // SDL's video and the window, full screen or not as the settings ask.
     bool OpenWindow();
     void Handle(const SDL_Event& e);
@@ -208,14 +219,11 @@ private:
     bool Drain();
     void CheckSignals();
     void HandleKey(const SDL_KeyboardEvent& k);
-    // Saves the picture last presented into the user's pictures folder.
-    void SaveScreenshot();
     void Pointer(int wx, int wy);
     // Draws the kept picture into the window; `whole` also repaints the letterbox.
     void Repaint(bool whole);
-    // Scales the kept picture into the window surface at layout_.
+    // Scales the kept picture into the window surface where it is placed.
     void DrawPicture(SDL_Surface* s);
-    void ToggleFullscreen();
     // Asks for the full-screen state once the first picture is up.
     void TakePendingFullscreen();
     void UpdateGrab();
@@ -227,20 +235,11 @@ private:
     bool fullscreen_pending_ = false;  // full-screen state still to be asked for
     bool presented_ = false;           // the window has shown a picture
     bool pointer_ = false;
-    backends::KeyRule keys_;   // the keys the back end keeps from the game
-    bool break_down_ = false;  // Pause went down as Break (with Ctrl)
+    backends::PauseLatch pause_;
     uint64_t frame_us_ = kDefaultFrameUs;
-    Layout layout_;               // of the picture last drawn
-    std::vector<uint32_t> argb_;  // the picture last presented, 640 x 480
-    backends::Scaler scaler_;
-    std::vector<uint32_t> scratch_;  // scaled picture for windows not in XRGB8888
-    // A PulseAudio server (PipeWire's too) on a stream of the game's own,
-    // else SDL's device; SDL's alone when SDL_AUDIODRIVER names its driver.
-    std::vector<Output*> outputs_;
 };
 
-SdlBackend::SdlBackend(const HostSettings& settings)
-    : settings_(settings), argb_(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u) {
+SdlBackend::SdlBackend(const HostSettings& settings) : HostBase(settings.scaling), settings_(settings) {
     // The program ends itself on the quit signals (see CatchQuitSignals):
     // SDL's own handlers would queue a quit event only at the next pump,
     // which a wait for input does not come to.
@@ -267,12 +266,12 @@ SdlBackend::SdlBackend(const HostSettings& settings)
     // locale's whole table (thousands of lines) as the screen opens, on the
     // way to the first picture. An empty table is read at once.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
-    // The thread that answers the sound server is favoured as SDL favours
-    // its own audio thread (through the desktop's RealtimeKit where it has one).
-    if (!SdlDriverNamed())
-        outputs_.push_back(
-            &PulseOutput(SteadyUs, [] { SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL); }));
-    outputs_.push_back(&SdlAudioOutput(SteadyUs));
+    // The window's class (and app_id, should SDL's own Wayland driver be
+    // asked for) is the desktop entry's id, so that the desktop puts the
+    // entry's name and icon on it.
+    setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 1);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 1);
+    SetOutputs(SoundOutputs());
 }
 
 uint32_t SdlBackend::TimeOfDay() {
@@ -293,16 +292,7 @@ void Write(std::FILE* stream, std::string_view text) {
 
 void SdlBackend::WriteOut(std::string_view text) { Write(stdout, text); }
 
-void SdlBackend::Exit(int code) {
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    // SDL's audio driver is left to the process's end while a device of its own
-    // is still being waited on; SDL's video always is (see StartVideo).
-    if (CloseAll(outputs_)) SDL_AudioQuit();
-    // A shot taken just before the end is written whole, never cut short,
-    // when the disk lets it within kShotsAtEnd; else it is given up, so that
-    // no folder or disk can hold the end.
-    backends::WaitForShots();
+void SdlBackend::EndProcess(int code) {
     std::fflush(stdout);
     std::_Exit(code);
 }
@@ -407,7 +397,7 @@ bool SdlBackend::OpenScreen() {
     // Keys are read as raw scan codes; no input method should compose text from them.
     SDL_StopTextInput();
     UpdateGrab();
-    std::fill(argb_.begin(), argb_.end(), 0xFF000000u);
+    Picture().Clear();
     Repaint(true);
     return true;
 }
@@ -417,7 +407,7 @@ void SdlBackend::CloseScreen() {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     presented_ = false;
-    layout_ = Layout{};
+    Picture().Unfit();
 }
 
 void SdlBackend::UpdateGrab() {
@@ -427,7 +417,7 @@ void SdlBackend::UpdateGrab() {
     SDL_SetWindowGrab(window_, fullscreen_ ? SDL_TRUE : SDL_FALSE);
 }
 
-void SdlBackend::ToggleFullscreen() {
+void SdlBackend::SwitchScreen() {
     fullscreen_pending_ = false;
     if (fullscreen_) {
         SDL_SetWindowFullscreen(window_, 0);
@@ -444,8 +434,7 @@ void SdlBackend::ToggleFullscreen() {
     Repaint(true);
 }
 
-void SdlBackend::Present(const Frame& frame) {
-    FrameToArgb(frame, argb_.data(), kWidth);
+void SdlBackend::ShowPicture() {
     if (!window_) return;
     Repaint(false);
     presented_ = true;
@@ -462,9 +451,8 @@ void SdlBackend::Repaint(bool whole) {
     if (!window_) return;
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
-    Layout l = Fit(s->w, s->h, settings_.scaling);
-    if (!(l == layout_)) whole = true;
-    layout_ = l;
+    if (Picture().Fit(s->w, s->h)) whole = true;
+    const Layout& l = Picture().Placed();
     if (l.w == 0) return;
     if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
     DrawPicture(s);
@@ -477,7 +465,7 @@ void SdlBackend::Repaint(bool whole) {
 }
 
 void SdlBackend::DrawPicture(SDL_Surface* s) {
-    const Layout& l = layout_;
+    const Layout& l = Picture().Placed();
     // Scales straight into the window when it takes 0xXXRRGGBB pixels, the
     // usual case; otherwise into a scratch picture that SDL converts.
     const SDL_PixelFormat* f = s->format;
@@ -486,52 +474,39 @@ void SdlBackend::DrawPicture(SDL_Surface* s) {
     if (direct) {
         uint32_t* base =
             static_cast<uint32_t*>(s->pixels) + static_cast<ptrdiff_t>(l.y) * (s->pitch / 4) + l.x;
-        scaler_.Draw(l, argb_.data(), base, s->pitch / 4);
+        Picture().Draw(base, s->pitch / 4);
     } else {
-        scratch_.resize(static_cast<size_t>(l.w) * static_cast<size_t>(l.h));
-        scaler_.Draw(l, argb_.data(), scratch_.data(), l.w);
+        const uint32_t* scaled = Picture().Scaled();
         auto* out = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(l.y) * s->pitch +
                     l.x * f->BytesPerPixel;
-        SDL_ConvertPixels(l.w, l.h, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), l.w * 4, f->format, out,
-                          s->pitch);
+        SDL_ConvertPixels(l.w, l.h, SDL_PIXELFORMAT_ARGB8888, scaled, l.w * 4, f->format, out, s->pitch);
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
 void SdlBackend::Pointer(int wx, int wy) {
-    Point p = backends::WindowToSurface(layout_, wx, wy);
+    Point p = Picture().ToSurface(wx, wy);
     HostPointer(p.x, p.y);
 }
 
 void SdlBackend::WarpPointer(int x, int y) {
     if (!window_) return;
-    if (layout_.w == 0) {
+    if (Picture().Placed().w == 0) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        layout_ = Fit(w, h, settings_.scaling);
+        Picture().Fit(w, h);
     }
-    Point p = backends::SurfaceToWindow(layout_, x, y);
+    Point p = Picture().ToWindow(x, y);
     SDL_WarpMouseInWindow(window_, p.x, p.y);
 }
-
-void SdlBackend::SaveScreenshot() { backends::SaveShot(argb_.data(), XdgPicturesFromEnvironment()); }
 
 void SdlBackend::HandleKey(const SDL_KeyboardEvent& k) {
     bool down = k.type == SDL_KEYDOWN;
     SDL_Scancode sc = k.keysym.scancode;
-    switch (keys_.Take(KindOf(sc), down, k.repeat != 0, (k.keysym.mod & KMOD_ALT) != 0)) {
-    case backends::KeyUse::Shot: SaveScreenshot(); return;
-    case backends::KeyUse::Fullscreen: ToggleFullscreen(); return;
-    case backends::KeyUse::Swallow: return;
-    case backends::KeyUse::Game: break;
-    }
+    if (TakeKey(KindOf(sc), down, k.repeat != 0, (k.keysym.mod & KMOD_ALT) != 0)) return;
     bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
-    if (sc == SDL_SCANCODE_PAUSE) {
-        if (down) break_down_ = ctrl;
-        ctrl = break_down_;
-    }
-    RawKeys raw = ToSet1(sc, down, ctrl);
-    for (int i = 0; i < raw.count; ++i) HostKey(raw.keys[i].code, raw.keys[i].extended);
+    if (sc == SDL_SCANCODE_PAUSE) ctrl = pause_.Ctrl(down, ctrl);
+    ToSet1(sc, down, ctrl).SendTo(HostKey);
 }
 
 void SdlBackend::Handle(const SDL_Event& e) {
@@ -630,15 +605,10 @@ void SdlBackend::WaitEvent(uint64_t deadline) {
 }
 
 }  // namespace
-}  // namespace plat::sdl
 
-namespace plat {
-
-Backend& HostBackend(const HostSettings& settings) {
-    static sdl::SdlBackend backend(settings);
+Backend& SdlHost(const HostSettings& settings) {
+    static SdlBackend backend(settings);
     return backend;
 }
 
-void HostMessage(std::string_view text, bool error) { sdl::Write(error ? stderr : stdout, text); }
-
-}  // namespace plat
+}  // namespace plat::sdl

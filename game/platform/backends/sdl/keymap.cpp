@@ -1,73 +1,27 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// keymap.cpp - host scan codes (USB usage order, as SDL numbers them) to the
-// set-1 codes of a PC/AT enhanced keyboard, and the keys the back end keeps.
+// keymap.cpp - SDL's scan codes to set-1 codes: SDL numbers the keys by their
+// USB HID usage, so the shared usage table (platform/backends/core/hid_keys.h)
+// serves them as they are.
 #include "platform/backends/sdl/keymap.h"
 
+#include "platform/backends/core/hid_keys.h"
+
 namespace plat::sdl {
-namespace {
 
-// Marks a key sent with an E0h prefix in the table below.
-constexpr uint16_t kE0 = 0x100;
-
-// Set-1 make codes, indexed by SDL_Scancode up to the right GUI key; 0 for
-// keys that a PC keyboard does not have.
-// clang-format off
-constexpr uint16_t kSet1[SDL_SCANCODE_RGUI + 1] = {
-    // 0-3: no key
-    0, 0, 0, 0,
-    // A-Z
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-    // 1-9, 0
-    0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,
-    // Return, Escape, Backspace, Tab, Space
-    0x1C, 0x01, 0x0E, 0x0F, 0x39,
-    // - = [ ] \ non-US # ; ' ` , . /
-    0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27, 0x28, 0x29, 0x33, 0x34, 0x35,
-    // Caps Lock, F1-F12
-    0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58,
-    // Print Screen never reaches the keyboard (the back end saves a
-    // screenshot for it); Pause has a sequence of its own; Scroll Lock
-    0, 0x46, 0,
-    // Insert, Home, Page Up, Delete, End, Page Down, Right, Left, Down, Up
-    kE0 | 0x52, kE0 | 0x47, kE0 | 0x49, kE0 | 0x53, kE0 | 0x4F, kE0 | 0x51,
-    kE0 | 0x4D, kE0 | 0x4B, kE0 | 0x50, kE0 | 0x48,
-    // Num Lock, keypad / * - + Enter
-    0x45, kE0 | 0x35, 0x37, 0x4A, 0x4E, kE0 | 0x1C,
-    // keypad 1-9, 0, .
-    0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x52, 0x53,
-    // non-US \, Application (menu)
-    0x56, kE0 | 0x5D,
-    // 102-223: keys of other keyboards
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // left Ctrl, Shift, Alt, GUI; right Ctrl, Shift, Alt, GUI
-    0x1D, 0x2A, 0x38, kE0 | 0x5B, kE0 | 0x1D, 0x36, kE0 | 0x38, kE0 | 0x5C,
-};
-// clang-format on
-static_assert(kSet1[SDL_SCANCODE_RETURN] == 0x1C && kSet1[SDL_SCANCODE_UP] == (kE0 | 0x48) &&
-              kSet1[SDL_SCANCODE_NONUSBACKSLASH] == 0x56 && kSet1[SDL_SCANCODE_LCTRL] == 0x1D);
-
-}  // namespace
+static_assert(SDL_SCANCODE_RETURN == backends::kHidReturn && SDL_SCANCODE_F12 == backends::kHidF12 &&
+              SDL_SCANCODE_PRINTSCREEN == backends::kHidPrintScreen &&
+              SDL_SCANCODE_PAUSE == backends::kHidPause && SDL_SCANCODE_UP == 82 &&
+              SDL_SCANCODE_NONUSBACKSLASH == 100 && SDL_SCANCODE_LCTRL == 224 &&
+              SDL_SCANCODE_RGUI == backends::kHidLast);
 
 RawKeys ToSet1(SDL_Scancode sc, bool down, bool ctrl) {
-    if (sc == SDL_SCANCODE_PAUSE) return backends::PauseKey(down, ctrl);
     if (sc < 0 || sc > SDL_SCANCODE_RGUI) return {};
-    uint16_t entry = kSet1[sc];
-    if (entry == 0) return {};
-    return backends::PlainKey(static_cast<uint8_t>(entry & 0x7F), (entry & kE0) != 0, down);
+    return backends::HidToSet1(static_cast<uint16_t>(sc), down, ctrl);
 }
 
 backends::KeyKind KindOf(SDL_Scancode sc) {
-    switch (sc) {
-    case SDL_SCANCODE_F12:
-    case SDL_SCANCODE_PRINTSCREEN: return backends::KeyKind::Shot;
-    case SDL_SCANCODE_RETURN: return backends::KeyKind::Enter;
-    default: return backends::KeyKind::Other;
-    }
+    if (sc < 0 || sc > SDL_SCANCODE_RGUI) return backends::KeyKind::Other;
+    return backends::HidKind(static_cast<uint16_t>(sc));
 }
 
 }  // namespace plat::sdl

@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# wayland.sh - the real game on its Wayland back end, on a private headless
+# sway (lib.sh), one case a run:
+#   title      full screen at 1x on 640 x 480: the window's app_id is the
+#              desktop entry's id, the title equals the golden title pixel for
+#              pixel, a key leaves it, Esc ends the game with exit code 0, and
+#              nothing was written to standard error
+#   close      the window closed by the compositor: exit code 0
+#   sigterm    SIGTERM: exit code 0 within 2 s
+#   scale2     an output at scale 2 (1280 x 960 pixels): the picture drawn at
+#              the output's real pixels, each game pixel a 2 x 2 block, and F12
+#              saves the exact 640 x 480 picture
+#   pointer    full screen on 1280 x 960 (2x): the seat's relative motion
+#              moves the aim one game pixel a unit, and a click fires
+#   window     --window, with DISPLAY set too: the Wayland window all the same
+#              (VANTREL_DEBUG=video says why), Alt+Enter to full screen and
+#              back, the pointer mapped through the fit, unlocked
+#   no_compositor  nothing at WAYLAND_DISPLAY: one line naming it, the game's
+#              own line, exit code 1 within 2 s
+#   no_seat    weston's headless compositor, which has no seat: the same with
+#              the line naming the seat (skipped without weston)
+# Usage: wayland.sh PATH/TO/Vantrel CASE PATH/TO/wayland_pointer
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+game="$1"
+case_name="$2"
+WL_POINTER_CLIENT="${3:-}"
+golden="$here/../../golden/screens/title.png"
+[ -s "$golden" ] || e2e_fail "no golden file $golden"
+
+wl_begin
+export SDL_AUDIODRIVER=dummy # sound is not under test here
+export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config"
+mkdir -p "$HOME"
+out="$E2E_TMP/out"
+shot="$E2E_TMP/shot.png"
+prev="$E2E_TMP/prev.png"
+
+# title_up [CROP]: the title is up once a screenshot has its last text (the
+# grey controls line, at 1x at y 440) and the next one is the same picture.
+title_up() {
+  local factor="${1:-1}"
+  [ -s "$shot" ] && mv "$shot" "$prev"
+  grim -t png "$shot" 2>/dev/null || return 1
+  [ "$(e2e_count_color "$shot" 0 $((440 * factor)) $((640 * factor)) $((40 * factor)) AAAAAA)" -gt 0 ] || return 1
+  [ -s "$prev" ] && [ "$(compare -metric AE "$prev" "$shot" null: 2>&1)" = "0" ]
+}
+
+# same_picture A B: the two pictures are equal, pixel for pixel.
+same_picture() {
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]
+}
+
+start_game() {
+  e2e_run "$out" "$game" "$@"
+  e2e_until 10 sh -c "swaymsg -s '$WL_SWAYSOCK' -t get_tree | grep -q io.github.vantrel.vantrel" ||
+    e2e_fail "no window: $(cat "$out.err")"
+}
+
+# The game ends with exit code 0 within 2 s of `what`.
+expect_end() {
+  e2e_wait_exit 2
+  e2e_expect "exit code after $1" "$E2E_RC" 0
+}
+
+# no_picture WHAT LINE: the game, started, names what is missing in LINE on
+# standard error, prints the game's line and ends with exit code 1, within 2 s.
+no_picture() {
+  local start=$SECONDS
+  timeout 10 "$game" >"$out" 2>"$out.err"
+  E2E_RC=$?
+  e2e_expect "exit code, $1" "$E2E_RC" 1
+  [ $((SECONDS - start)) -le 2 ] || e2e_fail "$1: took $((SECONDS - start)) s"
+  e2e_expect "output, $1" "$(cat "$out")" "BGI Error: Graphics not initialized (use InitGraph)"
+  e2e_expect "standard error, $1" "$(cat "$out.err")" "$2"
+}
+
+# marker_x FILE: the column of the aim's marker on the bottom edge (the
+# middle of its white pixels on the last row); marker_y the row of the one
+# on the right edge.
+marker_x() {
+  convert "$1" -crop "640x1+0+479" +repage -depth 8 txt:- |
+    awk -F'[,: ]+' '/#FFFFFF/ { s += $1; n++ } END { if (n) print int(s / n + 0.5) }'
+}
+marker_y() {
+  convert "$1" -crop "1x480+639+0" +repage -depth 8 txt:- |
+    awk -F'[,: ]+' '/#FFFFFF/ { s += $2; n++ } END { if (n) print int(s / n + 0.5) }'
+}
+
+# play_shot: the surface (640 x 480) from a screenshot of the 2x full screen.
+play_shot() {
+  wl_shot "$E2E_TMP/full.png"
+  convert "$E2E_TMP/full.png" -sample 50% "$1"
+}
+
+# full_screen_is MODE: the window's full-screen mode is MODE (1 full screen, 0 not).
+full_screen_is() {
+  [ "$(wl_window | cut -d' ' -f2)" = "$1" ]
+}
+
+# play_up: the play screen is up, its grey status line at the top; its
+# picture in a.png.
+play_up() {
+  play_shot "$E2E_TMP/a.png"
+  [ "$(e2e_pixel "$E2E_TMP/a.png" 200 2)" = "#555555" ]
+}
+
+case "$case_name" in
+title)
+  wl_start_sway 640x480
+  start_game
+  e2e_expect "the window" "$(wl_window)" "io.github.vantrel.vantrel 1 0 0 640 480"
+  e2e_until 15 title_up || e2e_fail "no steady title picture on the screen"
+  same_picture "$golden" "$shot" ||
+    e2e_fail "title: $(compare -metric AE "$golden" "$shot" null: 2>&1) pixels differ from $golden"
+  echo "ok: the title on the screen equals $golden"
+  wl_key space
+  e2e_until 5 sh -c "grim -t png '$E2E_TMP/play.png' && ! compare -metric AE '$golden' '$E2E_TMP/play.png' null: 2>/dev/null" ||
+    e2e_fail "a key did not leave the title"
+  echo "ok: a key leaves the title"
+  wl_key Escape
+  e2e_until 3 sh -c "! kill -0 $E2E_PID" || wl_key Escape
+  expect_end Esc
+  e2e_expect "standard error" "$(cat "$out.err")" ""
+  ;;
+close)
+  wl_start_sway 640x480
+  start_game
+  e2e_until 15 title_up || e2e_fail "no steady title picture on the screen"
+  wl_msg '[app_id="io.github.vantrel.vantrel"] kill' >/dev/null
+  expect_end "the window's close"
+  ;;
+sigterm)
+  wl_start_sway 640x480
+  start_game
+  e2e_until 15 title_up || e2e_fail "no steady title picture on the screen"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
+  ;;
+scale2)
+  wl_start_sway 1280x960 2
+  WAYLAND_DEBUG=client e2e_run "$out" "$game"
+  e2e_until 10 sh -c "swaymsg -s '$WL_SWAYSOCK' -t get_tree | grep -q io.github.vantrel.vantrel" ||
+    e2e_fail "no window"
+  e2e_expect "the window, in surface units" "$(wl_window)" "io.github.vantrel.vantrel 1 0 0 640 480"
+  e2e_until 15 title_up 2 || e2e_fail "no steady title picture on the screen"
+  grep -q "create_buffer(new id wl_buffer@[0-9]*, 0, 1280, 960, 5120" "$out.err" ||
+    e2e_fail "no buffer of the output's 1280 x 960 pixels: $(grep -o 'create_buffer([^)]*)' "$out.err" | sort -u)"
+  convert "$golden" -sample 200% "$E2E_TMP/golden2.png"
+  same_picture "$E2E_TMP/golden2.png" "$shot" ||
+    e2e_fail "the title at 2x: $(compare -metric AE "$E2E_TMP/golden2.png" "$shot" null: 2>&1) pixels differ"
+  echo "ok: the title drawn at the output's real pixels, each game pixel a 2 x 2 block"
+  wl_key F12
+  e2e_until 5 sh -c "ls '$HOME'/Pictures/Vantrel/vantrel-*.png" || e2e_fail "F12 saved no picture"
+  for saved in "$HOME"/Pictures/Vantrel/vantrel-*.png; do break; done
+  e2e_expect "the saved picture's size" "$(identify -format '%wx%h' "$saved")" 640x480
+  same_picture "$golden" "$saved" || e2e_fail "the saved picture differs from $golden"
+  echo "ok: F12 saves the exact 640 x 480 picture"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
+  ;;
+pointer)
+  wl_start_sway 1280x960
+  wl_pointer_start
+  start_game
+  e2e_until 15 title_up 2 || e2e_fail "no steady title picture on the screen"
+  # The pointer onto the window first: a button goes where the pointer is.
+  wl_pointer "abs 640 480 1280 960" "press right" "release right" # leaves the title
+  e2e_until 5 play_up || e2e_fail "the right button did not leave the title"
+  # Off the edges, wherever the pointer's first motion put the aim.
+  wl_pointer "move -100 -100"
+  sleep 0.5
+  play_shot "$E2E_TMP/a.png"
+  x0="$(marker_x "$E2E_TMP/a.png")" y0="$(marker_y "$E2E_TMP/a.png")"
+  { [ -n "$x0" ] && [ -n "$y0" ]; } || e2e_fail "no aim markers on the play screen"
+  wl_pointer "move 40 -30"
+  sleep 0.5
+  play_shot "$E2E_TMP/b.png"
+  e2e_expect "the aim after a relative move of (40, -30)" \
+    "$(marker_x "$E2E_TMP/b.png") $(marker_y "$E2E_TMP/b.png")" "$((x0 + 40)) $((y0 - 30))"
+  wl_pointer "press left" "release left"
+  sleep 1
+  play_shot "$E2E_TMP/c.png"
+  changed="$(compare -metric AE "$E2E_TMP/b.png" "$E2E_TMP/c.png" null: 2>&1)"
+  [ "${changed%%.*}" -gt 200 ] || e2e_fail "a click fired no laser ($changed pixels changed)"
+  echo "ok: a click fires the laser"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
+  ;;
+window)
+  wl_start_sway 1280x960
+  wl_pointer_start
+  # With DISPLAY set too (to no server), the compositor is taken all the same.
+  DISPLAY=:999 VANTREL_DEBUG=video start_game --window
+  e2e_until 15 title_up 2 || e2e_fail "no steady title picture on the screen"
+  e2e_expect "the video line" "$(head -n 1 "$out.err")" \
+    "vantrel: video: wayland: WAYLAND_DISPLAY and DISPLAY are set and the compositor has what it needs"
+  e2e_expect "the window's state" "$(wl_window | cut -d' ' -f2)" 0
+  wtype -s 300 -M alt -k Return -m alt
+  e2e_until 3 full_screen_is 1 ||
+    e2e_fail "Alt+Enter did not make the window full screen: $(wl_window)"
+  wtype -s 300 -M alt -k Return -m alt
+  e2e_until 3 full_screen_is 0 ||
+    e2e_fail "Alt+Enter did not bring the window back: $(wl_window)"
+  echo "ok: Alt+Enter switches between a window and full screen"
+  wl_pointer "abs 640 480 1280 960" "press right" "release right"
+  e2e_until 5 play_up || e2e_fail "the right button did not leave the title"
+  wl_pointer "abs 401 401 1280 960"
+  sleep 0.5
+  play_shot "$E2E_TMP/a.png"
+  x0="$(marker_x "$E2E_TMP/a.png")" y0="$(marker_y "$E2E_TMP/a.png")"
+  { [ -n "$x0" ] && [ -n "$y0" ]; } || e2e_fail "no aim markers on the play screen"
+  wl_pointer "abs 481 461 1280 960"
+  sleep 0.5
+  play_shot "$E2E_TMP/b.png"
+  e2e_expect "the aim after the pointer moved (80, 60) pixels at 2x" \
+    "$(marker_x "$E2E_TMP/b.png") $(marker_y "$E2E_TMP/b.png")" "$((x0 + 40)) $((y0 + 30))"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
+  ;;
+no_compositor)
+  export WAYLAND_DISPLAY="$E2E_TMP/no-compositor"
+  no_picture "no compositor" \
+    "vantrel: cannot connect to the Wayland display '$WAYLAND_DISPLAY' (WAYLAND_DISPLAY): No such file or directory"
+  ;;
+no_seat)
+  e2e_need weston
+  wl_start_weston
+  no_picture "no seat" \
+    "vantrel: the Wayland compositor at '$WAYLAND_DISPLAY' offers no seat for a keyboard and pointer (wl_seat)"
+  ;;
+*) e2e_fail "no case '$case_name'" ;;
+esac
+echo "PASS"
