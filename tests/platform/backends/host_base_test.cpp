@@ -69,6 +69,9 @@ private:
     plat::backends::PicturesFolder Pictures() override {
         return [folder = pictures_] { return folder; };
     }
+    // The test is of the end's order, not of the disk's speed: a sanitizer's
+    // build may take longer than the game waits to save a shot.
+    std::chrono::milliseconds ShotsAtEnd() const override { return std::chrono::seconds(30); }
     // Notes the screenshots whole on the disk by then.
     [[noreturn]] void EndProcess(int code) override {
         int shots = 0;

@@ -18,7 +18,7 @@ bool HostBase::TakeKey(KeyKind key, bool down, bool repeat, bool alt) {
     switch (keys_.Take(key, down, repeat, alt)) {
     case KeyUse::Shot:
         SaveShot(picture_.Argb(), Pictures());
-        shots_at_end_ = [] { WaitForShots(); };
+        shots_at_end_ = &WaitForShots;
         return true;
     case KeyUse::Fullscreen: SwitchScreen(); return true;
     case KeyUse::Swallow: return true;
@@ -32,7 +32,7 @@ void HostBase::CloseSound() { CloseAll(outputs_); }
 void HostBase::Exit(int code) {
     CloseAtExit();
     CloseSound();
-    if (shots_at_end_) shots_at_end_();
+    if (shots_at_end_) shots_at_end_(ShotsAtEnd(), kCleanUpAtEnd);
     EndProcess(code);
     std::abort();  // EndProcess never returns
 }

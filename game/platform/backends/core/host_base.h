@@ -7,6 +7,7 @@
 // and its ways of showing lines and ending the process.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -57,6 +58,8 @@ protected:
     virtual void CloseSound();
     // Ends the process with `code`: the end's last step.
     [[noreturn]] virtual void EndProcess(int code) = 0;
+    // How long the end waits for the shots still being saved.
+    virtual std::chrono::milliseconds ShotsAtEnd() const { return kShotsAtEnd; }
 
 private:
     KeptPicture picture_;
@@ -64,7 +67,7 @@ private:
     std::vector<Output*> outputs_;
     // Waits for the shots at the end, once a shot has been taken: a host that
     // takes none of its own (the page's) links none of the saving.
-    void (*shots_at_end_)() = nullptr;
+    bool (*shots_at_end_)(std::chrono::milliseconds, std::chrono::milliseconds) = nullptr;
 };
 
 }  // namespace plat::backends
