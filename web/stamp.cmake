@@ -1,11 +1,14 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-# stamp.cmake - writes the page's service worker, PAGE_DIR/sw.js, from
-# TEMPLATE (web/sw.js): the SHA-256 of each of FILES in PAGE_DIR as a
+# stamp.cmake - writes the page's service worker, PAGE_DIR/sw.js (or OUT),
+# from TEMPLATE (web/sw.js): the SHA-256 of each of FILES in PAGE_DIR as a
 # subresource integrity value, and the version the worker keeps them under,
 # VERSION and the start of a SHA-256 over those sums, which changes with any
 # file's content. The file is written only when it changes.
-#   cmake -DPAGE_DIR=DIR -DVERSION=1.0.0 -DTEMPLATE=sw.js "-DFILES=a;b" -P stamp.cmake
+#   cmake -DPAGE_DIR=DIR -DVERSION=1.0.0 -DTEMPLATE=sw.js "-DFILES=a;b" [-DOUT=FILE] -P stamp.cmake
 cmake_minimum_required(VERSION 3.25)
+if(NOT OUT)
+  set(OUT ${PAGE_DIR}/sw.js)
+endif()
 set(digits ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/)
 
 # `file`'s SHA-256 in base64, as sha256-...=, into `out`.
@@ -51,4 +54,4 @@ if(at LESS 0)
 endif()
 string(REPLACE "/* @SUMS@ */ {}" "{@SUMS@}" template "${template}")
 set(SUMS ${sums})
-file(CONFIGURE OUTPUT ${PAGE_DIR}/sw.js CONTENT "${template}" @ONLY)
+file(CONFIGURE OUTPUT ${OUT} CONTENT "${template}" @ONLY)

@@ -2,8 +2,9 @@
 // cases.mjs - the page in a real browser, one case a run:
 //   node cases.mjs PAGE_DIR GOLDEN_DIR CASE
 //   title       the title on the canvas equals title.png, and so does a page
-//               screenshot at scale 1 and 2; a narrow page fits it at 4:3;
-//               full screen from its button, left with Alt+Enter
+//               screenshot at scale 1 and 2; the first drawing on a canvas
+//               is the title, no black picture ahead of it; a narrow page
+//               fits it at 4:3; full screen from its button, left with Alt+Enter
 //   aim         the markers follow the pointer to the pixel at scale 1, 2
 //               and at the fractional sizes of a narrow page and of a page
 //               whose whole factor would leave it mostly empty (sharp)
@@ -81,11 +82,36 @@ async function click(page, press = () => page.mouse.down(), release = () => page
     await release();
 }
 
+// Notes every drawing on a 2D canvas of the page in window.vantrelDrawn, in
+// order: a picture put whole (black, when no pixel of it is lit) or a canvas
+// drawn from another.
+function noteDrawing() {
+    const drawn = window.vantrelDrawn = [];
+    const proto = CanvasRenderingContext2D.prototype;
+    for (const name of ['putImageData', 'drawImage', 'fillRect']) {
+        const real = proto[name];
+        proto[name] = function(...args) {
+            let what = name;
+            if (name === 'putImageData') {
+                const d = args[0].data;
+                let lit = false;
+                for (let i = 0; i < d.length && !lit; i += 4) lit = d[i] || d[i + 1] || d[i + 2];
+                if (!lit) what += ' black';
+            }
+            drawn.push(what);
+            return real.apply(this, args);
+        };
+    }
+}
+
 async function titleCase(browser, url) {
     for (const [k, width, height] of [[1, 800, 700], [2, 1400, 1100]]) {
-        const page = await t.open(browser, url, {width, height});
+        const page = await t.open(browser, url, {width, height, before: noteDrawing});
         const f = await t.waitFrame(page, f => t.differing(f, golden) === 0, 5000);
         if (!f) t.fail(`the canvas at scale ${k} is not the golden title`);
+        // The title is the first picture: nothing is drawn on a canvas before it.
+        const drawn = await page.evaluate(() => window.vantrelDrawn.slice(0, 4));
+        t.expect(`the first drawings at scale ${k}`, drawn.slice(0, 2).join(', '), 'putImageData, drawImage');
         const r = await t.canvasRect(page);
         t.expect(`picture at scale ${k}`, [r.w, r.h], [640 * k, 480 * k]);
         t.expect(
@@ -766,7 +792,7 @@ function version(from, dir, name) {
     fs.appendFileSync(path.join(dir, 'page.js'), `window.vantrelVersion = '${name}';\n`);
     const index = path.join(dir, 'index.html');
     fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace(/Vantrel [0-9.]+</, `Vantrel ${name}<`));
-    const kept = [...fs.readFileSync(path.join(from, 'sw.js'), 'utf8').matchAll(/'([^']+)': 'sha256-/g)].map(
+    const kept = [...fs.readFileSync(path.join(from, 'sw.js'), 'utf8').matchAll(/'([^']+)': ?'sha256-/g)].map(
         m => m[1]);
     const web = fileURLToPath(new URL('../../web/', import.meta.url));
     const r = spawnSync(
