@@ -50,6 +50,8 @@
 #   faults_shot_heard RAW       the shot's ten tones in recording RAW, at their spacing
 #                               and length and without a dropout (tones.py); prints
 #                               its figures
+#   faults_hit_and_miss PLAY    on the play screen shot PLAY: a hit (blast, new target,
+#                               both counters) and a miss (crater, a laser spent)
 #   faults_shot_on_time X Y BUDGET   fires at aim point (X, Y) and fails unless the shot
 #                               ends within BUDGET s and takes its full 15 s
 #   faults_record_shot X Y RAW WHAT   records the sink (record.py) into RAW while a shot
@@ -265,6 +267,61 @@ faults_cpu_under() {
 
 faults_shot_heard() {
   python3 "$(dirname "${BASH_SOURCE[0]}")/../tones.py" "$1"
+}
+
+# faults_hit_and_miss PLAY: on the play screen whose surface shot is PLAY,
+# as a player would: finds the target, aims there and fires, sees the blast,
+# the new target and both counters change; then misses on plain field and
+# sees the crater, a laser spent and the targets left. Aims and fires with
+# e2e_fire and reads the screen with e2e_surface_shot, which a host's cases
+# may define anew (the Wayland ones do).
+faults_hit_and_miss() {
+  local play="$1" tx ty before_lasers before_targets near_old after_lasers after_targets
+  local mx my miss_lasers miss_targets
+  # The target: its pixels that a shot hits (not dark grey hubs, not hatch gaps),
+  # with the aim box's corner inside the aim bounds; the one nearest its middle.
+  [ -n "$(e2e_field_pixels "$play")" ] || e2e_fail "no target on the field"
+  read -r tx ty <<<"$(e2e_target "$play")"
+  [ -n "${tx:-}" ] || e2e_fail "target out of the aim's reach"
+  echo "target pixel at $tx $ty"
+  read -r before_lasers before_targets <<<"$(e2e_counters "$play")"
+
+  # Hit: 15 s of beams, then the blast for 6.4 s, then a new target. The blast's
+  # stars change most of the square around the aim point, which the beams,
+  # there only at their last step and thin, do not.
+  e2e_fire $(( tx - 19 )) $(( ty - 19 ))
+  faults_wait_shot 40 faults_blast_drawn "$play" "$tx" "$ty" || e2e_fail "no blast drawn around the aim point"
+  echo "ok: blast drawn around the aim point"
+  # The status line shows the new counters once the new target is drawn.
+  faults_wait_shot 20 faults_lasers_not "$before_lasers" || e2e_fail "the hit cost no laser"
+  cp "$E2E_TMP/polled.png" "$E2E_TMP/play2.png"
+  e2e_field_pixels "$E2E_TMP/play2.png" >"$E2E_TMP/target2"
+  near_old=$(awk -v x="$tx" -v y="$ty" '($1 - x) ^ 2 + ($2 - y) ^ 2 < 400' "$E2E_TMP/target2" | wc -l)
+  e2e_expect "hit target cleared away" "$near_old" 0
+  e2e_expect "new target drawn" "$(( $(wc -l <"$E2E_TMP/target2") > 20 ))" 1
+  read -r after_lasers after_targets <<<"$(e2e_counters "$E2E_TMP/play2.png")"
+  e2e_expect "lasers counter changed" "$([ "$after_lasers" != "$before_lasers" ] && echo yes)" yes
+  e2e_expect "targets counter changed" "$([ "$after_targets" != "$before_targets" ] && echo yes)" yes
+
+  # Miss: aim at plain background far from the new target; a crater stays.
+  read -r mx my <<<"$(e2e_away "$E2E_TMP/play2.png")"
+  e2e_fire $(( mx - 19 )) $(( my - 19 ))
+  faults_wait_crater "$mx" "$my" 40 || e2e_fail "no crater at the aim point"
+  # The status line follows the crater.
+  faults_wait_shot 10 faults_lasers_not "$after_lasers" || e2e_fail "the miss cost no laser"
+  cp "$E2E_TMP/polled.png" "$E2E_TMP/play3.png"
+  e2e_expect "crater at the aim point" "$(e2e_pixel "$E2E_TMP/play3.png" "$mx" "$my")" "#555555"
+  e2e_expect "crater rim" "$(( $(e2e_count_color "$E2E_TMP/play3.png" $(( mx - 10 )) $(( my - 10 )) 21 21 5555FF) > 10 ))" 1
+  read -r miss_lasers miss_targets <<<"$(e2e_counters "$E2E_TMP/play3.png")"
+  e2e_expect "a miss costs a laser" "$([ "$miss_lasers" != "$after_lasers" ] && echo yes)" yes
+  e2e_expect "a miss leaves the targets" "$miss_targets" "$after_targets"
+}
+
+# faults_blast_drawn SHOT REF X Y: the 61 x 61 square round (X, Y) of SHOT
+# differs from REF's in more than 500 pixels.
+faults_blast_drawn() {
+  local box="61x61+$(($3 - 30))+$(($4 - 30))"
+  [ "$(compare -metric AE "$1[$box]" "$2[$box]" null: 2>&1)" -gt 500 ]
 }
 
 # Fires with the aim point at (X, Y), on plain field, and waits at most

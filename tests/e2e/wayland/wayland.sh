@@ -4,8 +4,19 @@
 # sway (lib.sh), one case a run:
 #   title      full screen at 1x on 640 x 480: the window's app_id is the
 #              desktop entry's id, the title equals the golden title pixel for
-#              pixel, a key leaves it, Esc ends the game with exit code 0, and
-#              nothing was written to standard error
+#              pixel, F12 saves it, the exact 640 x 480 picture, a key leaves
+#              it, Esc ends the game with exit code 0, and nothing was written
+#              to standard error
+#   sharp      full screen on 1366 x 768: the title scaled sharp, 1024 x 768 in
+#              black, equals what the same game shows under Xvfb, pixel for pixel
+#   play       full screen at 1x, aiming with the locked pointer: a hit and a
+#              miss look as on X11 (faults/lib.sh's faults_hit_and_miss), Esc
+#              ends the game with exit code 0 and nothing was printed in the run
+#   rest       the title and the play screen at rest: under 1 % of a core and
+#              under 1 wake a second, each over 5 s (the figures printed)
+#   rescale    the output's scale changed from 1 to 2 under a floating window
+#              at 1x, which keeps its size: the window drawn anew in a buffer
+#              at the output's real pixels, each game pixel a 2 x 2 block
 #   close      the window closed by the compositor: exit code 0
 #   sigterm    SIGTERM: exit code 0 within 2 s
 #   scale2     an output at scale 2 (1280 x 960 pixels): the picture drawn at
@@ -20,11 +31,19 @@
 #              own line, exit code 1 within 2 s
 #   no_seat    weston's headless compositor, which has no seat: the same with
 #              the line naming the seat (skipped without weston)
+#   hang       a compositor that takes the connection and never answers: the
+#              line naming it within 1 s, the game's line, exit code 1 within
+#              2 s; with DISPLAY set too, the X11 window instead, and
+#              VANTREL_DEBUG=video says why
 # Usage: wayland.sh PATH/TO/Vantrel CASE PATH/TO/wayland_pointer
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=lib.sh
 source "$here/lib.sh"
+# shellcheck source=../faults/lib.sh
+source "$here/../faults/lib.sh"
+# shellcheck source=../scaling_lib.sh
+source "$here/../scaling_lib.sh"
 game="$1"
 case_name="$2"
 WL_POINTER_CLIENT="${3:-}"
@@ -64,6 +83,39 @@ start_game() {
 expect_end() {
   e2e_wait_exit 2
   e2e_expect "exit code after $1" "$E2E_RC" 0
+}
+
+# f12_saves_golden: F12 saves a picture, exactly the 640 x 480 golden title.
+f12_saves_golden() {
+  local saved
+  wl_key F12
+  e2e_until 5 sh -c "ls '$HOME'/Pictures/Vantrel/vantrel-*.png" || e2e_fail "F12 saved no picture"
+  for saved in "$HOME"/Pictures/Vantrel/vantrel-*.png; do break; done
+  sleep 0.2 # written whole by the saving thread
+  e2e_expect "the saved picture's size" "$(identify -format '%wx%h' "$saved")" 640x480
+  same_picture "$golden" "$saved" || e2e_fail "the saved picture differs from $golden"
+  echo "ok: F12 saves the exact 640 x 480 picture"
+}
+
+# steady_shot FILE: a screenshot into FILE that equals the one before it.
+steady_shot() {
+  [ -s "$1" ] && mv "$1" "$1.prev"
+  grim -t png "$1" 2>/dev/null || return 1
+  [ -s "$1.prev" ] && same_picture "$1.prev" "$1"
+}
+
+# at_rest LABEL: CPU and wakes over 5 s, printed as figures; fails at 1 %
+# of a core or 1 wake a second, which a back end waking for frames or a
+# timer at rest shows many times over.
+at_rest() {
+  local lines
+  lines="$(faults_cpu_by_thread "$E2E_PID" 5 "cpu $1")"
+  echo "$lines"
+  echo "$lines" | awk 'NR == 1 { sub(/ %$/, ""); exit !($NF + 0 < 1) }' ||
+    e2e_fail "$1: not under 1 % of a core"
+  echo "$lines" | awk '/^figure: wakes/ { exit !($4 + 0 < 1) }' ||
+    e2e_fail "$1: not under 1 wake a second"
+  echo "ok: $1 at rest"
 }
 
 # no_picture WHAT LINE: the game, started, names what is missing in LINE on
@@ -117,6 +169,7 @@ title)
   same_picture "$golden" "$shot" ||
     e2e_fail "title: $(compare -metric AE "$golden" "$shot" null: 2>&1) pixels differ from $golden"
   echo "ok: the title on the screen equals $golden"
+  f12_saves_golden
   wl_key space
   e2e_until 5 sh -c "grim -t png '$E2E_TMP/play.png' && ! compare -metric AE '$golden' '$E2E_TMP/play.png' null: 2>/dev/null" ||
     e2e_fail "a key did not leave the title"
@@ -153,12 +206,7 @@ scale2)
   same_picture "$E2E_TMP/golden2.png" "$shot" ||
     e2e_fail "the title at 2x: $(compare -metric AE "$E2E_TMP/golden2.png" "$shot" null: 2>&1) pixels differ"
   echo "ok: the title drawn at the output's real pixels, each game pixel a 2 x 2 block"
-  wl_key F12
-  e2e_until 5 sh -c "ls '$HOME'/Pictures/Vantrel/vantrel-*.png" || e2e_fail "F12 saved no picture"
-  for saved in "$HOME"/Pictures/Vantrel/vantrel-*.png; do break; done
-  e2e_expect "the saved picture's size" "$(identify -format '%wx%h' "$saved")" 640x480
-  same_picture "$golden" "$saved" || e2e_fail "the saved picture differs from $golden"
-  echo "ok: F12 saves the exact 640 x 480 picture"
+  f12_saves_golden
   kill -TERM "$E2E_PID"
   expect_end SIGTERM
   ;;
@@ -218,6 +266,115 @@ window)
   play_shot "$E2E_TMP/b.png"
   e2e_expect "the aim after the pointer moved (80, 60) pixels at 2x" \
     "$(marker_x "$E2E_TMP/b.png") $(marker_y "$E2E_TMP/b.png")" "$((x0 + 40)) $((y0 + 30))"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
+  ;;
+sharp)
+  e2e_need Xvfb openbox import
+  # What X11 shows: the same game under Xvfb of the same size, checked as
+  # scaling.sh checks it.
+  e2e_start_x 1366x768
+  e2e_run "$out" "$game"
+  sharp_ref "$golden" 1024 768 "$E2E_TMP/title-1024.png"
+  e2e_until 15 screen_shows "$E2E_TMP/title-1024.png" 171 0 1024 768 ||
+    e2e_fail "X11: the title is not the sharp 1024 x 768 picture in black"
+  cp "$E2E_TMP/screen.png" "$E2E_TMP/x11.png"
+  kill -TERM "$E2E_PID"
+  expect_end "SIGTERM on X11"
+  e2e_stop_x
+  unset DISPLAY
+  wl_start_sway 1366x768
+  start_game
+  e2e_until 15 steady_shot "$shot" || e2e_fail "no steady picture on the screen"
+  e2e_until 5 sh -c "grim -t png '$shot' && [ \"\$(compare -metric AE '$E2E_TMP/x11.png' '$shot' null: 2>&1)\" = 0 ]" ||
+    e2e_fail "the sharp title: $(compare -metric AE "$E2E_TMP/x11.png" "$shot" null: 2>&1) pixels differ from X11's"
+  echo "ok: the sharp 1024 x 768 title equals X11's, pixel for pixel"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
+  e2e_expect "standard error" "$(cat "$out.err")" ""
+  ;;
+play)
+  wl_start_sway 640x480
+  wl_pointer_start
+  start_game
+  e2e_until 15 title_up || e2e_fail "no steady title picture on the screen"
+  # At 1x on 640 x 480 the output is the surface, pixel for pixel.
+  e2e_surface_shot() { grim -t png "$1"; }
+  # Full screen the pointer is locked and its relative motion moves the aim:
+  # to the corner first, then by (AX, AY).
+  e2e_fire() {
+    wl_pointer "move -2000 -2000" "move $1 $2"
+    faults_wait_tips "$(($1 + 19)) $(($2 + 20))" 10 ||
+      e2e_fail "the markers did not follow the pointer to ($1, $2): $(faults_tips "$E2E_TMP/polled.png")"
+    wl_pointer "press left"
+    sleep 0.1 # held as a hand holds it
+    wl_pointer "release left"
+  }
+  wl_pointer "abs 320 240 640 480" "press right" "release right"
+  faults_wait_steady 15 faults_play_shown || e2e_fail "the right button did not leave the title"
+  cp "$E2E_TMP/polled.png" "$E2E_TMP/play1.png"
+  faults_hit_and_miss "$E2E_TMP/play1.png"
+  wtype -s 300 -P Escape -s 200 -p Escape
+  faults_expect_end Esc
+  ;;
+rest)
+  wl_start_sway 640x480
+  start_game
+  e2e_until 15 title_up || e2e_fail "no steady title picture on the screen"
+  at_rest title
+  wl_key space
+  e2e_until 5 sh -c "grim -t png '$shot' && [ \"\$(convert '$shot' -format '%[pixel:p{200,5}]' info:)\" = 'srgb(85,85,85)' ]" ||
+    e2e_fail "a key did not leave the title"
+  sleep 1
+  at_rest "play screen"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
+  ;;
+rescale)
+  # A floating window keeps its size as the scale changes, so that no
+  # configure comes: the output's own events must have it drawn anew.
+  wl_start_sway 1920x1080
+  WAYLAND_DEBUG=client e2e_run "$out" "$game" --window --scale=1
+  e2e_until 10 sh -c "swaymsg -s '$WL_SWAYSOCK' -t get_tree | grep -q io.github.vantrel.vantrel" ||
+    e2e_fail "no window"
+  wl_msg '[app_id="io.github.vantrel.vantrel"] floating enable' >/dev/null
+  # window_shows SCALE PICTURE: the window, at SCALE, shows PICTURE.
+  window_shows() {
+    local x y
+    read -r _ _ x y _ _ <<<"$(wl_window)"
+    grim -t png "$shot" &&
+      [ "$(convert "$shot" -crop "$((640 * $1))x$((480 * $1))+$((x * $1))+$((y * $1))" +repage miff:- |
+        compare -metric AE "$2" - null: 2>&1)" = 0 ]
+  }
+  e2e_until 15 window_shows 1 "$golden" || e2e_fail "no title at 1x in the window: $(wl_window)"
+  : >"$out.err"
+  wl_msg output HEADLESS-1 scale 2 >/dev/null || e2e_fail "sway did not take scale 2"
+  e2e_until 5 grep -q "create_buffer(new id wl_buffer@[0-9]*, 0, 1280, 960, 5120" "$out.err" ||
+    e2e_fail "no buffer of the window's 1280 x 960 pixels at scale 2: $(grep -o 'create_buffer([^)]*)' "$out.err" | sort -u)"
+  # Into the output's corner, whole on it (moved, not resized).
+  wl_msg '[app_id="io.github.vantrel.vantrel"] move position 0 0' >/dev/null
+  convert "$golden" -sample 200% "$E2E_TMP/golden2.png"
+  e2e_until 5 window_shows 2 "$E2E_TMP/golden2.png" || e2e_fail "the window at scale 2 does not show the title in 2 x 2 blocks"
+  echo "ok: the output's scale changed to 2: the window drawn anew at its real pixels"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
+  ;;
+hang)
+  e2e_need python3 Xvfb openbox
+  MUTE_PID=""
+  trap 'e2e_stop_pids "$MUTE_PID"; wl_cleanup' EXIT
+  sock="$E2E_TMP/mute-compositor"
+  python3 "$here/../mute_server.py" "$sock" &
+  MUTE_PID=$!
+  e2e_until 10 test -S "$sock" || e2e_fail "the mute compositor did not start"
+  export WAYLAND_DISPLAY="$sock"
+  no_picture "a compositor that never answers" \
+    "vantrel: the Wayland compositor at '$sock' did not answer within 1 s"
+  e2e_start_x 640x480
+  VANTREL_DEBUG=video e2e_run "$out" "$game"
+  e2e_wait_window Vantrel 5 >/dev/null || e2e_fail "no X11 window: $(cat "$out.err")"
+  e2e_expect "the video line" "$(head -n 1 "$out.err")" \
+    "vantrel: video: sdl: WAYLAND_DISPLAY and DISPLAY are set, but the Wayland compositor at '$sock' did not answer within 1 s"
   kill -TERM "$E2E_PID"
   expect_end SIGTERM
   ;;

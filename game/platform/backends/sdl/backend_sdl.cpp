@@ -14,16 +14,14 @@
 #include "platform/backends/sdl/backend_sdl.h"
 
 #include <SDL.h>
-#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +34,7 @@
 
 #include "platform/backends/core/host.h"
 #include "platform/backends/core/host_base.h"
+#include "platform/backends/core/quit_signals.h"
 #include "platform/backends/sdl/keymap.h"
 #include "platform/backends/sdl/pictures_xdg.h"
 #include "platform/backends/sdl/sound_outputs.h"
@@ -65,34 +64,6 @@ void SleepUs(uint64_t us) {
 // to the game in between.
 constexpr int kDrainEvents = 4096;
 
-// The signals that end the program as closing its window does, and with
-// the same exit code.
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kQuitExitCode = 0;
-// How long the game's thread has to act on a quit signal in the usual way
-// (its screen closed, then the exit) before the watcher ends the process
-// itself: a call into SDL that waits on an X server that does not answer
-// (stopped, or never speaking) must not hold the end.
-constexpr std::chrono::milliseconds kQuitGrace{1000};
-
-// Set by a quit signal; acted on by the next event pump, drain or wait step.
-std::atomic<bool> g_quit_signal{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set by a signal handler");
-// The handler writes a byte into this pipe; the watcher thread reads it and
-// wakes the game's thread wherever it waits, so that no wait has to wake
-// by itself to look for a signal.
-int g_signal_pipe[2] = {-1, -1};
-
-extern "C" void OnQuitSignal(int) {
-    int saved = errno;
-    g_quit_signal.store(true);
-    char byte = 1;
-    if (write(g_signal_pipe[1], &byte, 1) < 0) {
-        // The pipe is full: a byte from an earlier signal is on its way.
-    }
-    errno = saved;
-}
-
 // How a quit signal wakes the game's thread: SDL's event wait by an event
 // pushed into SDL's queue while SDL's video is up, any other wait through
 // `woken`. The lock is never held across a call into SDL but that push:
@@ -104,8 +75,9 @@ struct Waker {
 };
 Waker g_waker;
 
-// Wakes the game's thread, on a thread of its own: the push wakes SDL's wait
-// by a message to the window through the X server, which may not take it.
+// Wakes the game's thread, on a thread of its own (quit_signals.h): the push
+// wakes SDL's wait by a message to the window through the X server, which
+// may not take it.
 void WakeGame() {
     std::lock_guard lock(g_waker.m);
     g_waker.woken.notify_all();
@@ -116,48 +88,51 @@ void WakeGame() {
     }
 }
 
-// The watcher thread: blocked in read() until a quit signal comes. It then
-// has the game's thread woken and, unless that thread has ended the process
-// within the grace, ends it itself, with the same exit code. It waits on no
-// lock and writes nothing, so that nothing the game's thread holds can hold it.
-void WatchSignals() {
-    char byte;
-    while (read(g_signal_pipe[0], &byte, 1) < 0 && errno == EINTR) {
-    }
-    auto deadline = std::chrono::steady_clock::now() + kQuitGrace;
-    try {
-        std::thread(WakeGame).detach();
-    } catch (const std::system_error&) {
-        std::_Exit(kQuitExitCode);  // no thread to wake the game with
-    }
-    std::this_thread::sleep_until(deadline);
-    std::_Exit(kQuitExitCode);
-}
-
-// Ends the process on the quit signals: their handler wakes the watcher
-// thread, which wakes the game's thread.
-void CatchQuitSignals() {
-    if (pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
-    fcntl(g_signal_pipe[1], F_SETFL, O_NONBLOCK);
-    std::thread(WatchSignals).detach();
-    struct sigaction sa = {};
-    sa.sa_handler = OnQuitSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;
-    for (int sig : kQuitSignals) sigaction(sig, &sa, nullptr);
-}
-
 // Sleeps until `deadline` (SteadyUs() time), or for ever when `forever`,
 // unless a quit signal comes first.
 void SleepUntilSignal(uint64_t deadline, bool forever) {
     std::unique_lock lock(g_waker.m);
-    auto quit = [] { return g_quit_signal.load(); };
+    auto quit = [] { return backends::QuitSignalled(); };
     if (forever) {
         g_waker.woken.wait(lock, quit);
     } else {
         using namespace std::chrono;
         g_waker.woken.wait_until(lock, steady_clock::time_point(microseconds(deadline)), quit);
     }
+}
+
+// Where no session bus runs (no address given and no bus socket in the
+// runtime folder), libdbus, which SDL's video opens for the screensaver and
+// the input methods, would fork dbus-launch to start one, on the way to the
+// first picture, and could leave its daemon behind. The address "disabled:"
+// makes it give up at once, quietly. A bus that runs is left to SDL.
+void NoBusAutolaunch() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) {
+        struct stat st {};
+        std::string bus = std::string(runtime) + "/bus";
+        if (stat(bus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// Maps every page of `size` bytes at `p` in for writing, so that the first
+// picture's drawing takes no page faults: in one call where the kernel has
+// MADV_POPULATE_WRITE, else by touching a byte of each page, unchanged.
+void FaultIn(void* p, size_t size) {
+    long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) page = 4096;
+    auto start = reinterpret_cast<uintptr_t>(p) & ~static_cast<uintptr_t>(page - 1);
+    size_t length = reinterpret_cast<uintptr_t>(p) + size - start;
+    if (madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE) == 0) return;
+    auto* bytes = static_cast<volatile uint8_t*>(p);
+    for (size_t i = 0; i < size; i += static_cast<size_t>(page)) bytes[i] = bytes[i];
 }
 
 // SDL's video subsystem, with the watcher told whether it may push events.
@@ -192,6 +167,7 @@ void StopVideo() {
 class SdlBackend final : public backends::HostBase {
 public:
     explicit SdlBackend(const HostSettings& settings);
+    ~SdlBackend() override;
     uint64_t Now() override { return SteadyUs(); }
     void Pump() override;
     void WaitEvent(uint64_t deadline) override;
@@ -226,6 +202,11 @@ private:
     void DrawPicture(SDL_Surface* s);
     // Asks for the full-screen state once the first picture is up.
     void TakePendingFullscreen();
+    // Faults the new window surface in on a thread of its own while the game
+    // draws its first picture; EndFaultIn waits for it, before anything
+    // draws into that surface or SDL may free it.
+    void StartFaultIn();
+    void EndFaultIn();
     void UpdateGrab();
     SDL_Point WindowedSize() const;
 
@@ -234,17 +215,19 @@ private:
     bool fullscreen_ = true;
     bool fullscreen_pending_ = false;  // full-screen state still to be asked for
     bool presented_ = false;           // the window has shown a picture
+    std::thread fault_in_;
     bool pointer_ = false;
     backends::PauseLatch pause_;
     uint64_t frame_us_ = kDefaultFrameUs;
 };
 
 SdlBackend::SdlBackend(const HostSettings& settings) : HostBase(settings.scaling), settings_(settings) {
-    // The program ends itself on the quit signals (see CatchQuitSignals):
-    // SDL's own handlers would queue a quit event only at the next pump,
-    // which a wait for input does not come to.
+    // The program ends itself on the quit signals (quit_signals.h): SDL's
+    // own handlers would queue a quit event only at the next pump, which a
+    // wait for input does not come to.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    CatchQuitSignals();
+    backends::CatchQuitSignals(WakeGame);
+    NoBusAutolaunch();
     // A plain shared-memory window surface: scaling a 16-colour picture needs
     // no GPU, and the OpenGL path would load a software rasteriser costing
     // tens of megabytes and far more CPU under a virtual X server.
@@ -274,6 +257,8 @@ SdlBackend::SdlBackend(const HostSettings& settings) : HostBase(settings.scaling
     SetOutputs(SoundOutputs());
 }
 
+SdlBackend::~SdlBackend() { EndFaultIn(); }
+
 uint32_t SdlBackend::TimeOfDay() {
     using namespace std::chrono;
     auto now = system_clock::now();
@@ -298,7 +283,7 @@ void SdlBackend::EndProcess(int code) {
 }
 
 void SdlBackend::CheckSignals() {
-    if (g_quit_signal.load()) HostQuit();
+    if (backends::QuitSignalled()) HostQuit();
 }
 
 SDL_Point SdlBackend::WindowedSize() const {
@@ -397,13 +382,32 @@ bool SdlBackend::OpenScreen() {
     // Keys are read as raw scan codes; no input method should compose text from them.
     SDL_StopTextInput();
     UpdateGrab();
+    // Nothing is drawn before the game's first present: that present is the
+    // window's first picture, drawn whole (ShowPicture).
     Picture().Clear();
-    Repaint(true);
+    StartFaultIn();
     return true;
+}
+
+void SdlBackend::StartFaultIn() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || !s->pixels) return;
+    void* pixels = s->pixels;
+    size_t size = static_cast<size_t>(s->h) * static_cast<size_t>(s->pitch);
+    try {
+        fault_in_ = std::thread(FaultIn, pixels, size);
+    } catch (const std::system_error&) {
+        // No thread: the first drawing faults the pages in itself.
+    }
+}
+
+void SdlBackend::EndFaultIn() {
+    if (fault_in_.joinable()) fault_in_.join();
 }
 
 void SdlBackend::CloseScreen() {
     if (!window_) return;
+    EndFaultIn();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     presented_ = false;
@@ -418,6 +422,7 @@ void SdlBackend::UpdateGrab() {
 }
 
 void SdlBackend::SwitchScreen() {
+    EndFaultIn();
     fullscreen_pending_ = false;
     if (fullscreen_) {
         SDL_SetWindowFullscreen(window_, 0);
@@ -436,7 +441,8 @@ void SdlBackend::SwitchScreen() {
 
 void SdlBackend::ShowPicture() {
     if (!window_) return;
-    Repaint(false);
+    // The first picture is drawn whole, letterbox and all: nothing was before.
+    Repaint(!presented_);
     presented_ = true;
 }
 
@@ -449,12 +455,20 @@ void SdlBackend::TakePendingFullscreen() {
 
 void SdlBackend::Repaint(bool whole) {
     if (!window_) return;
+    EndFaultIn();
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
     if (Picture().Fit(s->w, s->h)) whole = true;
     const Layout& l = Picture().Placed();
     if (l.w == 0) return;
-    if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    if (whole) {
+        // The letterbox alone: the picture covers the rest.
+        const SDL_Rect bars[] = {{0, 0, s->w, l.y},
+                                 {0, l.y + l.h, s->w, s->h - l.y - l.h},
+                                 {0, l.y, l.x, l.h},
+                                 {l.x + l.w, l.y, s->w - l.x - l.w, l.h}};
+        SDL_FillRects(s, bars, 4, SDL_MapRGB(s->format, 0, 0, 0));
+    }
     DrawPicture(s);
     if (whole) {
         SDL_UpdateWindowSurface(window_);
@@ -534,7 +548,11 @@ void SdlBackend::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED: Repaint(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            // Before the game's first present there is nothing to show: the
+            // first present draws the window whole.
+            if (presented_) Repaint(true);
+            break;
         default: break;
         }
         return;

@@ -6,7 +6,7 @@
 // clock, and the ways the process ends.
 #include "platform/backends/wayland/backend_wayland.h"
 
-#include <fcntl.h>
+#include <fractional-scale-v1-client-protocol.h>
 #include <linux/input-event-codes.h>
 #include <pointer-constraints-unstable-v1-client-protocol.h>
 #include <poll.h>
@@ -20,23 +20,21 @@
 #include <xdg-shell-client-protocol.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/backends/core/fit.h"
 #include "platform/backends/core/hid_keys.h"
 #include "platform/backends/core/host_base.h"
 #include "platform/backends/core/host_keys.h"
+#include "platform/backends/core/quit_signals.h"
 #include "platform/backends/sdl/pictures_xdg.h"
 #include "platform/backends/sdl/sound_outputs.h"
 #include "platform/backends/sdl/steady_clock.h"
@@ -55,51 +53,13 @@ constexpr uint64_t kDefaultFrameUs = 16667;
 constexpr uint16_t kHidLeftCtrl = 224, kHidLeftAlt = 226, kHidRightCtrl = 228, kHidRightAlt = 230;
 // Longer waits than this (a day) are waits for input alone.
 constexpr uint64_t kForeverUs = 86400ull * 1000000;
+// How long the compositor has to answer at start-up (the globals, the
+// outputs' modes, the window's first configure): one that connects and
+// never answers must not hold the game.
+constexpr uint64_t kAnswerUs = 1000000;
 // A wait longer than this is a picture at rest (the title, a held shot):
 // the buffers the compositor has released are given back meanwhile.
 constexpr int64_t kRestUs = 500000;
-
-// The signals that end the program as closing its window does, and with
-// the same exit code; the grace the game's thread has to act on one before
-// the watcher thread ends the process itself.
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kQuitExitCode = 0;
-constexpr std::chrono::milliseconds kQuitGrace{1000};
-
-std::atomic<bool> g_quit_signal{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set by a signal handler");
-// The handler writes a byte into each: the game's thread polls the first
-// beside the compositor's connection, the watcher thread reads the second.
-int g_wake_pipe[2] = {-1, -1};
-int g_watch_pipe[2] = {-1, -1};
-
-extern "C" void OnWaylandQuitSignal(int) {
-    int saved = errno;
-    g_quit_signal.store(true);
-    char byte = 1;
-    (void)!write(g_wake_pipe[1], &byte, 1);
-    (void)!write(g_watch_pipe[1], &byte, 1);
-    errno = saved;
-}
-
-void WatchSignals() {
-    char byte;
-    while (read(g_watch_pipe[0], &byte, 1) < 0 && errno == EINTR) {
-    }
-    std::this_thread::sleep_for(kQuitGrace);
-    std::_Exit(kQuitExitCode);
-}
-
-void CatchQuitSignals() {
-    if (pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    if (pipe2(g_watch_pipe, O_CLOEXEC) != 0) return;
-    fcntl(g_watch_pipe[1], F_SETFL, O_NONBLOCK);
-    std::thread(WatchSignals).detach();
-    struct sigaction sa = {};
-    sa.sa_handler = OnWaylandQuitSignal;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : kQuitSignals) sigaction(sig, &sa, nullptr);
-}
 
 void Write(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -112,11 +72,15 @@ std::string DisplayName() {
     return name && *name ? name : "wayland-0";
 }
 
+struct Globals;
+
 // One of the compositor's outputs: its scale and its current mode.
 struct OutputInfo {
     wl_output* output = nullptr;
     uint32_t id = 0;
+    Globals* globals = nullptr;
     int scale = 1;
+    int pending_scale = 1;      // told, taken at the output's done event
     int width = 0, height = 0;  // the mode, in pixels
     int refresh_mhz = 0;
 };
@@ -131,10 +95,13 @@ struct Globals {
     zxdg_decoration_manager_v1* decorations = nullptr;
     zwp_relative_pointer_manager_v1* relative = nullptr;
     zwp_pointer_constraints_v1* constraints = nullptr;
+    wp_fractional_scale_manager_v1* fractional = nullptr;
     std::vector<OutputInfo*> outputs;
     // Given to the seat as it is bound, so that its first capabilities are heard.
     const wl_seat_listener* seat_listener = nullptr;
-    void* seat_data = nullptr;
+    // Called when an output's scale has changed.
+    void (*scale_changed)(void* owner) = nullptr;
+    void* owner = nullptr;  // the seat's and scale_changed's data
 };
 
 // What is missing of Globals for a picture and input; empty when nothing is.
@@ -162,8 +129,16 @@ void OutputMode(void* data, wl_output*, uint32_t flags, int32_t w, int32_t h, in
     o->height = h;
     o->refresh_mhz = refresh;
 }
-void OutputDone(void*, wl_output*) {}
-void OutputScale(void* data, wl_output*, int32_t factor) { static_cast<OutputInfo*>(data)->scale = factor; }
+// A scale takes effect with the done event that follows it.
+void OutputDone(void* data, wl_output*) {
+    auto* o = static_cast<OutputInfo*>(data);
+    if (o->pending_scale == o->scale) return;
+    o->scale = o->pending_scale;
+    if (o->globals->scale_changed) o->globals->scale_changed(o->globals->owner);
+}
+void OutputScale(void* data, wl_output*, int32_t factor) {
+    static_cast<OutputInfo*>(data)->pending_scale = factor;
+}
 // The listeners leave out the events of versions above the one bound, which never come.
 const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone,
                                             OutputScale,    nullptr,    nullptr};
@@ -186,7 +161,7 @@ void RegistryGlobal(void* data, wl_registry* reg, uint32_t id, const char* name,
         xdg_wm_base_add_listener(g->wm_base, &kWmBaseListener, nullptr);
     } else if (n == wl_seat_interface.name && !g->seat) {
         g->seat = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
-        if (g->seat_listener) wl_seat_add_listener(g->seat, g->seat_listener, g->seat_data);
+        if (g->seat_listener) wl_seat_add_listener(g->seat, g->seat_listener, g->owner);
     } else if (n == wp_viewporter_interface.name && !g->viewporter) {
         g->viewporter = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
     } else if (n == zxdg_decoration_manager_v1_interface.name && !g->decorations) {
@@ -198,9 +173,13 @@ void RegistryGlobal(void* data, wl_registry* reg, uint32_t id, const char* name,
     } else if (n == zwp_pointer_constraints_v1_interface.name && !g->constraints) {
         g->constraints =
             static_cast<zwp_pointer_constraints_v1*>(bind(&zwp_pointer_constraints_v1_interface, 1));
+    } else if (n == wp_fractional_scale_manager_v1_interface.name && !g->fractional) {
+        g->fractional =
+            static_cast<wp_fractional_scale_manager_v1*>(bind(&wp_fractional_scale_manager_v1_interface, 1));
     } else if (n == wl_output_interface.name) {
         auto* o = new OutputInfo;
         o->id = id;
+        o->globals = g;
         o->output = static_cast<wl_output*>(bind(&wl_output_interface, 2));
         wl_output_add_listener(o->output, &kOutputListener, o);
         g->outputs.push_back(o);
@@ -226,6 +205,59 @@ struct Connection {
     Globals globals;
 };
 
+enum class Answer { kDone, kClosed, kSilent };
+
+// Dispatches the connection's events until `done` is set, the connection
+// fails or `deadline` (SteadyUs() time) passes.
+Answer DispatchUntil(wl_display* d, const bool& done, uint64_t deadline) {
+    while (!done) {
+        while (wl_display_prepare_read(d) != 0)
+            if (wl_display_dispatch_pending(d) < 0) return Answer::kClosed;
+        if (done) {
+            wl_display_cancel_read(d);
+            break;
+        }
+        if (wl_display_flush(d) < 0 && errno != EAGAIN) {
+            wl_display_cancel_read(d);
+            return Answer::kClosed;
+        }
+        uint64_t now = SteadyUs();
+        if (now >= deadline) {
+            wl_display_cancel_read(d);
+            return Answer::kSilent;
+        }
+        pollfd p{wl_display_get_fd(d), POLLIN, 0};
+        int r = poll(&p, 1, static_cast<int>((deadline - now + 999) / 1000));
+        if (r > 0) {
+            if (wl_display_read_events(d) < 0) return Answer::kClosed;
+        } else {
+            wl_display_cancel_read(d);
+        }
+        if (wl_display_dispatch_pending(d) < 0) return Answer::kClosed;
+    }
+    return Answer::kDone;
+}
+
+void SyncDone(void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }
+const wl_callback_listener kSyncListener = {SyncDone};
+
+// A roundtrip that waits at most until `deadline`.
+Answer Roundtrip(wl_display* d, uint64_t deadline) {
+    bool done = false;
+    wl_callback* sync = wl_display_sync(d);
+    wl_callback_add_listener(sync, &kSyncListener, &done);
+    Answer a = DispatchUntil(d, done, deadline);
+    wl_callback_destroy(sync);
+    return a;
+}
+
+std::string AnswerLine(Answer a) {
+    if (a == Answer::kSilent)
+        return "vantrel: the Wayland compositor at '" + DisplayName() + "' did not answer within " +
+               std::to_string(kAnswerUs / 1000000) + " s\n";
+    return "vantrel: the Wayland display '" + DisplayName() + "' closed the connection\n";
+}
+
 // Connects and binds; the line naming what is missing when that fails.
 std::string Connect(Connection& c) {
     c.display = wl_display_connect(nullptr);
@@ -233,8 +265,10 @@ std::string Connect(Connection& c) {
     c.registry = wl_display_get_registry(c.display);
     wl_registry_add_listener(c.registry, &kRegistryListener, &c.globals);
     // The globals, then the events of the objects bound (outputs' modes).
-    if (wl_display_roundtrip(c.display) < 0 || wl_display_roundtrip(c.display) < 0)
-        return "vantrel: the Wayland display '" + DisplayName() + "' closed the connection\n";
+    uint64_t deadline = SteadyUs() + kAnswerUs;
+    Answer a = Roundtrip(c.display, deadline);
+    if (a == Answer::kDone) a = Roundtrip(c.display, deadline);
+    if (a != Answer::kDone) return AnswerLine(a);
     return MissingLine(c.globals);
 }
 
@@ -304,6 +338,12 @@ public:
     void SurfaceConfigured(uint32_t serial);
     void Close() { closed_ = true; }
     void SurfaceEnter(wl_output* output, bool enter);
+    // The scale the picture is drawn at has changed: drawn anew at the new one.
+    void ScaleChanged();
+    void PreferredScale(uint32_t scale120) {
+        fraction_ = scale120;
+        ScaleChanged();
+    }
     void Capabilities(uint32_t caps);
     void PointerEnter(uint32_t serial, wl_fixed_t x, wl_fixed_t y);
     void PointerMotion(wl_fixed_t x, wl_fixed_t y);
@@ -351,6 +391,9 @@ private:
     void UpdateLock();
     void Pointer(double sx, double sy);
     int SurfaceScale() const;
+    // Buffer pixels per surface unit: the compositor's fractional scale
+    // where it tells one (drawn through the viewporter), else SurfaceScale.
+    double BufferScale() const;
     void ApplyScale();
     void KeyEvent(uint32_t code, bool down, bool repeat);
     uint16_t UsageOf(uint32_t code) const { return code < keymap_.usages.size() ? keymap_.usages[code] : 0; }
@@ -365,6 +408,8 @@ private:
     xdg_toplevel* toplevel_ = nullptr;
     zxdg_toplevel_decoration_v1* decoration_ = nullptr;
     wp_viewport* viewport_ = nullptr;
+    wp_fractional_scale_v1* fractional_ = nullptr;
+    uint32_t fraction_ = 0;  // the preferred scale in 120ths; 0 before one is told
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     zwp_relative_pointer_v1* relative_ = nullptr;
@@ -374,12 +419,13 @@ private:
     std::vector<wl_output*> entered_;  // the outputs the surface is on
     Buffer buffers_[2];
     bool configured_ = false;
+    bool presented_ = false;  // the game has presented a picture
     bool closed_ = false;
     bool fullscreen_ = true;  // asked for
     int pending_w_ = 0, pending_h_ = 0;
     bool pending_full_ = false;
     int logical_w_ = 0, logical_h_ = 0;  // the window's size in surface units
-    int scale_ = 1;                      // buffer pixels per surface unit
+    double scale_ = 1;                   // buffer pixels per surface unit
     bool repaint_due_ = false;           // a repaint waits for a free buffer
     bool repaint_whole_ = false;
     bool events_ = false;  // an event was handled since the last look
@@ -409,6 +455,13 @@ const xdg_toplevel_listener kToplevelListener = {ToplevelConfigure, ToplevelClos
 
 void XdgSurfaceConfigure(void* data, xdg_surface*, uint32_t serial) { Self(data).SurfaceConfigured(serial); }
 const xdg_surface_listener kXdgSurfaceListener = {XdgSurfaceConfigure};
+
+void FractionalPreferred(void* data, wp_fractional_scale_v1*, uint32_t scale120) {
+    Self(data).PreferredScale(scale120);
+}
+const wp_fractional_scale_v1_listener kFractionalListener = {FractionalPreferred};
+
+void OutputScaleChanged(void* data) { Self(data).ScaleChanged(); }
 
 void SurfaceEnterOutput(void* data, wl_surface*, wl_output* o) { Self(data).SurfaceEnter(o, true); }
 void SurfaceLeaveOutput(void* data, wl_surface*, wl_output* o) { Self(data).SurfaceEnter(o, false); }
@@ -483,7 +536,7 @@ const wl_keyboard_listener kKeyboardListener = {KeyboardKeymap, KeyboardEnter,  
 
 WaylandBackend::WaylandBackend(const HostSettings& settings)
     : HostBase(settings.scaling), settings_(settings) {
-    CatchQuitSignals();
+    backends::CatchQuitSignals();
     SetOutputs(sdl::SoundOutputs());
 }
 
@@ -523,7 +576,7 @@ void WaylandBackend::Lost() {
 }
 
 void WaylandBackend::CheckSignals() {
-    if (g_quit_signal.load() || closed_) HostQuit();
+    if (backends::QuitSignalled() || closed_) HostQuit();
 }
 
 const OutputInfo* WaylandBackend::MainOutput() const {
@@ -531,6 +584,11 @@ const OutputInfo* WaylandBackend::MainOutput() const {
         for (const OutputInfo* info : conn_.globals.outputs)
             if (info->output == o) return info;
     return conn_.globals.outputs.empty() ? nullptr : conn_.globals.outputs.front();
+}
+
+double WaylandBackend::BufferScale() const {
+    if (viewport_ && fraction_ > 0) return fraction_ / 120.0;
+    return SurfaceScale();
 }
 
 int WaylandBackend::SurfaceScale() const {
@@ -549,7 +607,8 @@ bool WaylandBackend::OpenScreen() {
     if (surface_) return true;
     if (!connected_) {
         conn_.globals.seat_listener = &kSeatListener;
-        conn_.globals.seat_data = this;
+        conn_.globals.scale_changed = OutputScaleChanged;
+        conn_.globals.owner = this;
         std::string missing = Connect(conn_);
         if (!missing.empty()) {
             Write(stderr, missing);
@@ -567,6 +626,10 @@ bool WaylandBackend::OpenScreen() {
     surface_ = wl_compositor_create_surface(g.compositor);
     wl_surface_add_listener(surface_, &kSurfaceListener, this);
     if (g.viewporter) viewport_ = wp_viewporter_get_viewport(g.viewporter, surface_);
+    if (viewport_ && g.fractional) {
+        fractional_ = wp_fractional_scale_manager_v1_get_fractional_scale(g.fractional, surface_);
+        wp_fractional_scale_v1_add_listener(fractional_, &kFractionalListener, this);
+    }
     xdg_surface_ = xdg_wm_base_get_xdg_surface(g.wm_base, surface_);
     xdg_surface_add_listener(xdg_surface_, &kXdgSurfaceListener, this);
     toplevel_ = xdg_surface_get_toplevel(xdg_surface_);
@@ -582,10 +645,14 @@ bool WaylandBackend::OpenScreen() {
     Picture().Clear();
     wl_surface_commit(surface_);
     // The first configure tells the size; nothing may be drawn before it,
-    // and it draws the first (black) picture.
-    while (!configured_) {
-        if (wl_display_dispatch(conn_.display) < 0) Lost();
-        CheckSignals();
+    // and nothing is before the game's first present, its first picture.
+    Answer a = DispatchUntil(conn_.display, configured_, SteadyUs() + kAnswerUs);
+    if (a == Answer::kClosed) Lost();
+    CheckSignals();
+    if (a == Answer::kSilent) {
+        Write(stderr, AnswerLine(a));
+        CloseScreen();
+        return false;
     }
     const OutputInfo* out = MainOutput();
     frame_us_ = out && out->refresh_mhz > 0 ? 1000000000ull / static_cast<unsigned>(out->refresh_mhz)
@@ -601,16 +668,20 @@ void WaylandBackend::CloseScreen() {
     locked_ = false;
     for (Buffer& b : buffers_) FreeBuffer(b);
     if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
+    if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
     if (viewport_) wp_viewport_destroy(viewport_);
     xdg_toplevel_destroy(toplevel_);
     xdg_surface_destroy(xdg_surface_);
     wl_surface_destroy(surface_);
     decoration_ = nullptr;
     viewport_ = nullptr;
+    fractional_ = nullptr;
+    fraction_ = 0;
     toplevel_ = nullptr;
     xdg_surface_ = nullptr;
     surface_ = nullptr;
     configured_ = false;
+    presented_ = false;
     pointer_in_ = false;
     Picture().Unfit();
     wl_display_flush(conn_.display);
@@ -652,20 +723,26 @@ void WaylandBackend::SurfaceEnter(wl_output* output, bool enter) {
     auto it = std::find(entered_.begin(), entered_.end(), output);
     if (enter && it == entered_.end()) entered_.push_back(output);
     if (!enter && it != entered_.end()) entered_.erase(it);
+    ScaleChanged();
+}
+
+void WaylandBackend::ScaleChanged() {
     // Drawn anew where the scale it needs has changed.
-    if (configured_ && SurfaceScale() != scale_) Repaint(true);
+    if (configured_ && BufferScale() != scale_) Repaint(true);
 }
 
 void WaylandBackend::ShowPicture() {
+    presented_ = true;
     if (surface_) Repaint(false);
 }
 
 void WaylandBackend::Repaint(bool whole) {
     repaint_whole_ = repaint_whole_ || whole;
     repaint_due_ = true;
-    if (!configured_ || !surface_) return;
-    int scale = SurfaceScale();
-    int bw = logical_w_ * scale, bh = logical_h_ * scale;
+    if (!configured_ || !surface_ || !presented_) return;
+    double scale = BufferScale();
+    int bw = static_cast<int>(std::lround(logical_w_ * scale));
+    int bh = static_cast<int>(std::lround(logical_h_ * scale));
     Buffer* b = nullptr;
     for (Buffer& c : buffers_)
         if (!c.busy && c.buffer && c.w == bw && c.h == bh) b = &c;
@@ -682,7 +759,7 @@ void WaylandBackend::Repaint(bool whole) {
     }
     // Without the viewporter the compositor scales the buffer down by the
     // buffer scale, which the buffer's size must be a multiple of.
-    if (!viewport_) wl_surface_set_buffer_scale(surface_, scale);
+    if (!viewport_) wl_surface_set_buffer_scale(surface_, static_cast<int32_t>(scale));
     Picture().Fit(bw, bh);
     const Layout& l = Picture().Placed();
     bool fill = repaint_whole_ || !b->painted || !(b->drawn == l);
@@ -899,8 +976,8 @@ bool WaylandBackend::Drain() {
 }
 
 bool WaylandBackend::WaitFor(int64_t timeout_us) {
-    pollfd fds[2] = {{g_wake_pipe[0], POLLIN, 0}, {-1, POLLIN, 0}};
-    int count = g_wake_pipe[0] >= 0 ? 1 : 0;
+    pollfd fds[2] = {{backends::QuitWakeFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+    int count = fds[0].fd >= 0 ? 1 : 0;
     wl_display* d = connected_ ? conn_.display : nullptr;
     if (d) {
         while (wl_display_prepare_read(d) != 0)
@@ -916,11 +993,6 @@ bool WaylandBackend::WaitFor(int64_t timeout_us) {
             if (wl_display_read_events(d) < 0) Lost();
         } else {
             wl_display_cancel_read(d);
-        }
-    }
-    if (r > 0 && (fds[0].revents & POLLIN) && fds[0].fd == g_wake_pipe[0]) {
-        char buf[16];
-        while (read(g_wake_pipe[0], buf, sizeof buf) > 0) {
         }
     }
     CheckSignals();

@@ -103,8 +103,9 @@ bool WebBackend::OpenScreen() {
     if (open_) return true;
     if (!vt_host_open()) return false;
     open_ = true;
+    // Placed only: the canvas stays as the page has it until the game's
+    // first present, which is the first picture drawn on it.
     Place();
-    Show();
     return true;
 }
 

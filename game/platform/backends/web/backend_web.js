@@ -57,6 +57,7 @@ var VtHostLib = {
         if (VtHost.wake) VtHost.wake();
     },
     place: [0, 0],  // the canvas's place in the screen area, in device pixels
+    shown: false,   // the game has presented a picture
     // The event's place in the screen area, in device pixels: the device
     // pixel under it, counted from the one where the canvas begins (its
     // place rounded to the device's grid, as the browser draws it).
@@ -243,7 +244,8 @@ mergeInto(LibraryManager.library, {
         if (canvas.width !== 640 * k || canvas.height !== 480 * k) {
             canvas.width = 640 * k;
             canvas.height = 480 * k;
-            VtHost.draw();
+            // Before the game's first present there is no picture to draw.
+            if (VtHost.shown) VtHost.draw();
         }
         s.imageRendering = enlarge ? 'auto' : 'pixelated';
         // Laid out in device pixels, then scaled to CSS pixels by a transform:
@@ -259,6 +261,7 @@ mergeInto(LibraryManager.library, {
     vt_host_show: function(/** @type {number} */ rgba) {
         VtHost.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
         VtHost.pictureCtx.putImageData(VtHost.image, 0, 0);
+        VtHost.shown = true;
         VtHost.draw();
         if (Module['onShow']) Module['onShow']();
     },

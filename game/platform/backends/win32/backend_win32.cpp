@@ -113,6 +113,7 @@ private:
     bool full_screen_ = true;
     bool active_ = false;
     bool quit_ = false;
+    bool presented_ = false;  // the window has shown a picture
     int last_x_ = -1, last_y_ = -1;
     uint8_t buttons_ = 0;
     bool held_[2][128] = {};  // keys down now, [extended][code]
@@ -189,6 +190,7 @@ void Win32Backend::CloseScreen() {
     ClipCursor(nullptr);
     HWND h = hwnd_;
     hwnd_ = nullptr;
+    presented_ = false;
     DestroyWindow(h);
 }
 
@@ -197,6 +199,7 @@ void Win32Backend::ShowPicture() {
     HDC dc = GetDC(hwnd_);
     Paint(dc);
     ReleaseDC(hwnd_, dc);
+    presented_ = true;
 }
 
 void Win32Backend::Paint(HDC dc) {
@@ -449,7 +452,9 @@ LRESULT Win32Backend::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
-        Paint(dc);
+        // Nothing is drawn before the game's first present, which paints
+        // the window whole: its first picture is the game's.
+        if (presented_) Paint(dc);
         EndPaint(hwnd_, &ps);
         return 0;
     }
