@@ -17,6 +17,9 @@
 #   rescale    the output's scale changed from 1 to 2 under a floating window
 #              at 1x, which keeps its size: the window drawn anew in a buffer
 #              at the output's real pixels, each game pixel a 2 x 2 block
+#   sdl_driver SDL_VIDEODRIVER=x11,wayland with no X display: SDL's own
+#              Wayland driver, whose window has no surface in memory, still
+#              shows the golden title (through OpenGL)
 #   close      the window closed by the compositor: exit code 0
 #   sigterm    SIGTERM: exit code 0 within 2 s
 #   scale2     an output at scale 2 (1280 x 960 pixels): the picture drawn at
@@ -178,6 +181,17 @@ title)
   e2e_until 3 sh -c "! kill -0 $E2E_PID" || wl_key Escape
   expect_end Esc
   e2e_expect "standard error" "$(cat "$out.err")" ""
+  ;;
+sdl_driver)
+  # SDL's own Wayland driver, asked for after x11 with no X display: the
+  # window has no surface in memory there, and draws through OpenGL.
+  wl_start_sway 640x480
+  SDL_VIDEODRIVER=x11,wayland start_game
+  e2e_until 20 title_up || e2e_fail "no steady title picture on the screen: $(cat "$out.err")"
+  same_picture "$golden" "$shot" || e2e_fail "title: the picture differs from $golden"
+  echo "ok: the title on SDL's Wayland driver equals $golden"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
   ;;
 close)
   wl_start_sway 640x480

@@ -215,6 +215,7 @@ private:
     bool fullscreen_ = true;
     bool fullscreen_pending_ = false;  // full-screen state still to be asked for
     bool presented_ = false;           // the window has shown a picture
+    std::string no_surface_;           // why a window that opened cannot be drawn into
     std::thread fault_in_;
     bool pointer_ = false;
     backends::PauseLatch pause_;
@@ -347,6 +348,9 @@ bool SdlBackend::OpenWindow() {
     // takes the window manager's full-screen state only after its first
     // picture: asking for that state at creation makes SDL wait for the
     // window manager's answer before anything can be shown.
+    // SDL's Wayland driver (SDL 3's, under sdl2-compat) has no window
+    // surface in memory of its own: there the picture goes through OpenGL.
+    if (SDL_strcasecmp(driver, "wayland") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
     fullscreen_ = !settings_.window;
     if (fullscreen_) {
         SDL_Rect desk{0, 0, kWidth, kHeight};
@@ -362,13 +366,22 @@ bool SdlBackend::OpenWindow() {
         StopVideo();
         return false;
     }
+    // A window with nothing to draw into would stay blank for the whole run.
+    if (!SDL_GetWindowSurface(window_)) {
+        no_surface_ = std::string("vantrel: SDL's video driver '") + driver +
+                      "' gives the window no surface to draw into: " + SDL_GetError() + "\n";
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        StopVideo();
+        return false;
+    }
     return true;
 }
 
 bool SdlBackend::OpenScreen() {
     if (window_) return true;
     if (!OpenWindow()) {
-        Write(stderr, NoDisplayLine());
+        Write(stderr, no_surface_.empty() ? NoDisplayLine() : no_surface_);
         return false;
     }
     fullscreen_pending_ = fullscreen_;
