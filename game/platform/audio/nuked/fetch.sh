@@ -24,14 +24,13 @@ apt_dir="$(cd "$apt_dir" && pwd)"
 cd "$apt_dir"
 tarball="adplug_$upstream.orig.tar.xz"
 
-# The machine's sources for the running release as deb-src entries: each
-# enabled deb822 stanza of that suite with its Types and Suites replaced (its
-# URIs, components and keys kept), and each one-line "deb" of that suite as
+# The machine's sources for suite `rel` as deb-src entries: each enabled
+# deb822 stanza of that suite with its Types and Suites replaced (its URIs,
+# components and keys kept), and each one-line "deb" of that suite as
 # "deb-src".
-machine_sources() {
-  codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
-  [ -n "$codename" ] || { echo "fetch.sh: /etc/os-release names no release" >&2; return 1; }
-  cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v rel="$codename" '
+sources_for() {
+  rel="$1"
+  cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v rel="$rel" '
     function flush() {
       if (n && deb && suite && !off) { for (i = 1; i <= n; ++i) print line[i]; print "" }
       n = deb = suite = off = 0
@@ -43,9 +42,21 @@ machine_sources() {
     { line[++n] = $0 }
     END { flush() }' >machine.sources
   cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-    awk -v rel="$codename" '$1 == "deb" { for (i = 2; i <= NF; ++i) if ($i == rel) { $1 = "deb-src"; print; break } }' >machine.list
-  [ -s machine.sources ] || [ -s machine.list ] ||
-    { echo "fetch.sh: the machine's apt sources name no archive for Debian $codename" >&2; return 1; }
+    awk -v rel="$rel" '$1 == "deb" { for (i = 2; i <= NF; ++i) if ($i == rel) { $1 = "deb-src"; print; break } }' >machine.list
+  [ -s machine.sources ] || [ -s machine.list ]
+}
+
+# The machine's sources for the running release. Testing and unstable name
+# the coming release in /etc/os-release (forky) while their sources may name
+# the suite (testing, sid, unstable): those are tried after the codename.
+machine_sources() {
+  codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+  [ -n "$codename" ] || { echo "fetch.sh: /etc/os-release names no release" >&2; return 1; }
+  for rel in "$codename" testing sid unstable; do
+    sources_for "$rel" && return 0
+  done
+  echo "fetch.sh: the machine's apt sources name no archive for Debian $codename" >&2
+  return 1
 }
 
 apt_private() {
