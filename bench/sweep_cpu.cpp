@@ -4,7 +4,9 @@
 // PulseAudio null sink): the game's start-up, then the prize screen at once,
 // and the CPU time of the whole process (every thread: the game's, SDL's
 // audio thread, the sound client's) against the wall time over the sweep's
-// first seconds, once the first tones have settled. Prints its figures.
+// first seconds, once the first tones have settled, and the wakes a second
+// (the threads' voluntary context switches) while its tones hold. Prints
+// its figures.
 // Takes the game's options (--scaling=MODE, --window, ...).
 #include <sys/resource.h>
 
@@ -26,11 +28,16 @@ namespace {
 constexpr auto kSettle = std::chrono::seconds(3);
 constexpr auto kMeasure = std::chrono::seconds(20);
 
-uint64_t CpuMicros() {
+struct Usage {
+    uint64_t cpu_us;  // user and system time of every thread
+    uint64_t wakes;   // voluntary context switches of every thread
+};
+
+Usage Used() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     auto us = [](const timeval& t) { return static_cast<uint64_t>(t.tv_sec) * 1000000u + t.tv_usec; };
-    return us(u.ru_utime) + us(u.ru_stime);
+    return {us(u.ru_utime) + us(u.ru_stime), static_cast<uint64_t>(u.ru_nvcsw)};
 }
 
 }  // namespace
@@ -49,12 +56,17 @@ int main(int argc, char** argv) {
     InitGraph(driver, mode, "");
     std::thread([] {
         std::this_thread::sleep_for(kSettle);
-        uint64_t cpu0 = CpuMicros(), wall0 = SteadyMicros();
+        Usage u0 = Used();
+        uint64_t wall0 = SteadyMicros();
         std::this_thread::sleep_for(kMeasure);
-        uint64_t cpu = CpuMicros() - cpu0, wall = SteadyMicros() - wall0;
+        Usage u = Used();
+        double wall = static_cast<double>(SteadyMicros() - wall0);
         std::printf("prize sweep: %.2f %% of a core over %.0f s\n",
-                    100.0 * static_cast<double>(cpu) / static_cast<double>(wall),
-                    static_cast<double>(wall) / 1e6);
+                    100.0 * static_cast<double>(u.cpu_us - u0.cpu_us) / wall, wall / 1e6);
+        // Each of the sweep's tones holds for 2.5 s, the game waiting, so
+        // nearly every wake is the sound's own.
+        std::printf("prize sweep: %.1f wakes a second while a tone holds\n",
+                    static_cast<double>(u.wakes - u0.wakes) * 1e6 / wall);
         std::fflush(stdout);
         std::raise(SIGTERM);  // the back end ends the program at its next poll
     }).detach();

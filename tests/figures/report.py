@@ -137,20 +137,34 @@ if sweep:
     row("CPU during the prize sweep, tones sounding, with sound (long run)", sweep, "<= 4 % (aim <= 3)",
         against(number(sweep), 4.0, 3.0))
 sweeps = {}
-for tag in ("pulse", "none"):
+sweep_wakes = {}
+for tag in ("pulse", "pipewire", "none"):
     got = [float(v) for v in re.findall(r"prize sweep: ([\d.]+) %", text("sweep_%s.txt" % tag))]
     if got:
         sweeps[tag] = statistics.median(got)
-for tag, what in (("pulse", "with sound"), ("none", "no device")):
+    got = [float(v) for v in re.findall(r"prize sweep: ([\d.]+) wakes a second", text("sweep_%s.txt" % tag))]
+    if got:
+        sweep_wakes[tag] = statistics.median(got)
+for tag, what, must, aim in (("pulse", "with sound", 0.9, 0.6), ("pipewire", "with sound on PipeWire", 4.0, 3.0),
+                             ("none", "no device", 4.0, 3.0)):
     if tag in sweeps:
         row("CPU during the prize sweep, %s (bench/sweep_cpu, median)" % what, "%.2f %%" % sweeps[tag],
-            "<= 4 % (aim <= 3)", against(sweeps[tag], 4.0, 3.0))
+            "<= %g %% (aim <= %g)" % (must, aim), against(sweeps[tag], must, aim))
+if "pulse" in sweep_wakes:
+    row("Wakes a second while a tone holds (the prize sweep, PulseAudio, median)", "%.1f" % sweep_wakes["pulse"],
+        "<= 100 (aim <= 50)", against(sweep_wakes["pulse"], 100, 50))
+if "pipewire" in sweep_wakes:
+    row("Wakes a second while a tone holds (the prize sweep, PipeWire, median)", "%.1f" % sweep_wakes["pipewire"])
 if sweeps:
+    shown = lambda d, tag, f: f % d[tag] if tag in d else "-"
     cpu_lines += ["", "`bench/sweep_cpu` shows the prize screen straight after graphics mode on the SDL back "
-                  "end and reads the whole process's CPU time (getrusage) over 20 s of its sweep, after "
-                  "3 s to settle: with sound %s, with no device %s (median of the runs)." % (
-                      "%.2f %%" % sweeps["pulse"] if "pulse" in sweeps else "-",
-                      "%.2f %%" % sweeps["none"] if "none" in sweeps else "-")]
+                  "end and reads the whole process's CPU time and voluntary context switches (getrusage) "
+                  "over 20 s of its sweep, after 3 s to settle; each of its tones holds 2.5 s: with sound "
+                  "on PulseAudio %s and %s wakes a second, on PipeWire %s and %s wakes a second, with no "
+                  "device %s (median of the runs)." % (
+                      shown(sweeps, "pulse", "%.2f %%"), shown(sweep_wakes, "pulse", "%.1f"),
+                      shown(sweeps, "pipewire", "%.2f %%"), shown(sweep_wakes, "pipewire", "%.1f"),
+                      shown(sweeps, "none", "%.2f %%"))]
 gameover = over.get("cpu game over")
 cpu_lines.append("| game over | %s | - |" % (gameover or "not reached in this run"))
 if gameover:
@@ -379,6 +393,35 @@ if starts:
     st_lines += ["", "Opening the screen (SDL %s's video subsystem and the window) takes %.0f ms of it. "
                  "No sound device is opened on the way: the output opens at the first sound."
                  % (text("sdl_version.txt").strip() or "2", opening)]
+
+# The first picture timed from outside (tests/figures/first_frame.sh): the
+# game's title against the floor, a bare SDL2 window presenting one frame.
+firsts = {"game": [], "floor": []}
+for line in text("first_frame.txt").splitlines():
+    m = re.match(r"(game|floor): first frame: ([\d.]+) ms", line)
+    if m:
+        firsts[m.group(1)].append(float(m.group(2)))
+st_lines += ["", "From outside (`tests/figures/first_frame.sh`, under Xvfb 1280x1024 with openbox, no sound "
+             "device): `bench/first_frame` watches the root window through the X server's Damage extension, "
+             "starts the program and reads a pixel of the screen at each change, until it shows the title's "
+             "blue. The floor is `bench/floor_window`, a bare SDL2 program that opens the same borderless "
+             "window over the desktop and presents one frame of that blue; like the game it leaves out "
+             "Xlib's compose table and, with no session bus, libdbus's start of dbus-launch. The two run "
+             "in turns on the same X server."]
+if firsts["game"] and firsts["floor"]:
+    game_ms = statistics.median(firsts["game"])
+    floor_ms = statistics.median(firsts["floor"])
+    ratio = game_ms / floor_ms
+    row("First picture from outside, the game's title / a bare SDL2 window (medians of %d, 1280x1024)"
+        % min(len(firsts["game"]), len(firsts["floor"])), "%.2f× (%.1f / %.1f ms)" % (ratio, game_ms, floor_ms),
+        "<= 1.2× (aim <= 1.1×)", against(ratio, 1.2, 1.1))
+    st_lines += ["", "| | median | min | max | runs |", "|---|---|---|---|---|"]
+    for key, label in (("game", "the game's title"), ("floor", "a bare SDL2 window")):
+        v = firsts[key]
+        st_lines.append("| %s | %.1f ms | %.1f ms | %.1f ms | %d |"
+                        % (label, statistics.median(v), min(v), max(v), len(v)))
+else:
+    st_lines += ["", "Not measured: %s" % ((text("first_frame.txt").strip().splitlines() or ["-"])[-1][:120])]
 section("Start-up time", st_lines)
 
 # --- Peak memory -----------------------------------------------------------
