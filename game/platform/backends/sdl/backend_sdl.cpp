@@ -34,6 +34,7 @@
 
 #include "platform/backends/core/host.h"
 #include "platform/backends/core/host_base.h"
+#include "platform/backends/core/local_clock.h"
 #include "platform/backends/core/quit_signals.h"
 #include "platform/backends/sdl/keymap.h"
 #include "platform/backends/sdl/pictures_xdg.h"
@@ -260,16 +261,7 @@ SdlBackend::SdlBackend(const HostSettings& settings) : HostBase(settings.scaling
 
 SdlBackend::~SdlBackend() { EndFaultIn(); }
 
-uint32_t SdlBackend::TimeOfDay() {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    time_t secs = system_clock::to_time_t(now);
-    tm local{};
-    localtime_r(&secs, &local);
-    auto hundredths = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
-    return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 +
-                                 hundredths);
-}
+uint32_t SdlBackend::TimeOfDay() { return backends::LocalTimeOfDay(); }
 
 void Write(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);

@@ -34,6 +34,7 @@
 #include "platform/backends/core/hid_keys.h"
 #include "platform/backends/core/host_base.h"
 #include "platform/backends/core/host_keys.h"
+#include "platform/backends/core/local_clock.h"
 #include "platform/backends/core/quit_signals.h"
 #include "platform/backends/sdl/pictures_xdg.h"
 #include "platform/backends/sdl/sound_outputs.h"
@@ -540,16 +541,7 @@ WaylandBackend::WaylandBackend(const HostSettings& settings)
     SetOutputs(sdl::SoundOutputs());
 }
 
-uint32_t WaylandBackend::TimeOfDay() {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    time_t secs = system_clock::to_time_t(now);
-    tm local{};
-    localtime_r(&secs, &local);
-    auto hundredths = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
-    return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 +
-                                 hundredths);
-}
+uint32_t WaylandBackend::TimeOfDay() { return backends::LocalTimeOfDay(); }
 
 void WaylandBackend::EndProcess(int code) {
     std::fflush(stdout);
