@@ -21,7 +21,7 @@ int main(int, char**) {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string socket = std::string(runtime ? runtime : "") + "/bus";
-    struct stat st {};
+    struct stat st = {};
     if (!(bus && *bus) && !(runtime && *runtime && stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)))
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;

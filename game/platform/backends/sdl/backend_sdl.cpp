@@ -112,7 +112,7 @@ void NoBusAutolaunch() {
     if (address && *address) return;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime) {
-        struct stat st {};
+        struct stat st = {};
         std::string bus = std::string(runtime) + "/bus";
         if (stat(bus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
     }
