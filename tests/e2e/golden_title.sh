@@ -36,11 +36,11 @@ title_up() {
   [ -s "$shot" ] && mv "$shot" "$prev"
   import -window root "$shot" 2>/dev/null || return 1
   [ "$(e2e_count_color "$shot" 0 440 640 40 AAAAAA)" -gt 0 ] || return 1
-  [ -s "$prev" ] && [ "$(compare -metric AE "$prev" "$shot" null: 2>&1)" = "0" ]
+  [ -s "$prev" ] && e2e_same "$prev" "$shot"
 }
 e2e_until 15 title_up || e2e_fail "no steady title picture on the screen"
 
-differing="$(compare -metric AE "$golden" "$shot" "$E2E_TMP/diff.png" 2>&1)"
+differing="$(e2e_differ "$golden" "$shot" "$E2E_TMP/diff.png")"
 if [ "$differing" != "0" ]; then
   mkdir -p "$out_dir"
   cp "$shot" "$out_dir/title.e2e.png"

@@ -288,6 +288,27 @@ e2e_shot() {
   import -window root "$1" || e2e_fail "screenshot failed"
 }
 
+# e2e_differ A B [DIFF]: how many pixels of picture A differ from B in any
+# colour ("-" reads one of them from standard input), or ImageMagick's own
+# words when it could not compare them; DIFF, if given, gets the picture of
+# the difference. Counted here, not by compare's AE metric: ImageMagick 7
+# counts a pixel by the share of its channels that differ.
+e2e_differ() {
+  local a="$1" b="$2" out
+  [ -z "${3:-}" ] || compare "$a" "$b" "$3" >/dev/null 2>&1
+  out="$(convert "$a" -alpha off "$b" -alpha off -compose difference -composite -separate \
+    -evaluate-sequence max -threshold 0 -precision 12 -format '%[fx:round(mean * w * h)]' info: 2>&1)"
+  printf '%s\n' "$out"
+}
+
+# e2e_same A B [-fuzz P]: the two pictures are the same, pixel for pixel (or
+# within P). ImageMagick 6 prints "0" for no difference, 7 "0 (0)".
+e2e_same() {
+  local out
+  out="$(compare -metric AE "${@:3}" "$1" "$2" null: 2>&1)"
+  [ "${out%% *}" = 0 ]
+}
+
 e2e_pixel() {
   e2e_pixels "$1" "$2 $3"
 }

@@ -56,7 +56,8 @@ e2e_until 15 screen_shows "$E2E_TMP/title-1024.png" 171 0 1024 768 ||
 echo "ok: the title fills 1024 x 768, centred in black"
 
 xdotool key Print
-e2e_until 10 sh -c "[ -n \"\$(find '$folder' -name '*.png')\" ] && [ \"\$(compare -metric AE '$golden' \"\$(find '$folder' -name '*.png' | head -n 1)\" null: 2>&1)\" = 0 ]" ||
+saved_golden() { [ -n "$(shots)" ] && e2e_same "$golden" "$(shots | head -n 1)"; }
+e2e_until 10 saved_golden ||
   e2e_fail "Print Screen did not save the golden title: $(shots)"
 shot_count=1
 echo "ok: Print Screen saved the exact 640 x 480 title"
@@ -102,7 +103,7 @@ e2e_until 15 screen_shows "$golden" 363 144 640 480 || e2e_fail "the title is no
 e2e_layout "$WIN"
 e2e_expect "whole factor and place" "$E2E_SCALE $E2E_OX $E2E_OY" "1 363 144"
 e2e_expect "pixels of the title differing from the golden one" \
-  "$(convert "$E2E_TMP/screen.png" -crop 640x480+363+144 +repage miff:- | compare -metric AE "$golden" - null: 2>&1)" 0
+  "$(convert "$E2E_TMP/screen.png" -crop 640x480+363+144 +repage miff:- | e2e_differ "$golden" -)" 0
 echo "ok: the title at 640 x 480, pixel for pixel"
 xdotool key a
 faults_wait_steady 15 faults_play_shown || e2e_fail "no play screen after a key"

@@ -23,7 +23,7 @@ sharp_ref() {
 box_shows() {
   local ref="$1" shot="$2" box="$E2E_TMP/box.png"
   convert "$shot" -crop "${5}x${6}+${3}+${4}" +repage "$box" || return 1
-  [ "$(convert "$box" -crop "${9}x${10}+${7}+${8}" +repage miff:- | compare -metric AE -fuzz 1% "$ref" - null: 2>&1)" = 0 ] &&
+  convert "$box" -crop "${9}x${10}+${7}+${8}" +repage miff:- | e2e_same "$ref" - -fuzz 1% &&
     [ "$(convert "$box" -fill black -draw "rectangle $7,$8 $(($7 + $9 - 1)),$(($8 + ${10} - 1))" \
       -format '%k %[fx:int(255 * (p{0,0}.r + p{0,0}.g + p{0,0}.b))]' info:)" = "1 0" ]
 }

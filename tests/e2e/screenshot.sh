@@ -30,14 +30,14 @@ shots() { find "$folder" -maxdepth 1 -name '*.png' 2>/dev/null | sort; }
 saved_as_golden() {
   local file
   file="$(shots | head -n 1)"
-  [ -n "$file" ] && [ "$(compare -metric AE "$golden" "$file" null: 2>&1)" = "0" ]
+  [ -n "$file" ] && e2e_same "$golden" "$file"
 }
 
 xdotool key Print
 if ! e2e_until 10 saved_as_golden; then
   [ -n "$(shots)" ] || e2e_fail "no screenshot in $folder ($(cat "$E2E_TMP/out.err"))"
   file="$(shots | head -n 1)"
-  e2e_fail "$file: $(compare -metric AE "$golden" "$file" null: 2>&1) pixels differ from $golden"
+  e2e_fail "$file: $(e2e_differ "$golden" "$file") pixels differ from $golden"
 fi
 file="$(shots)"
 echo "ok: $file equals $golden"

@@ -30,7 +30,7 @@ desktop_took_print() { [ -n "$(desktop_shots)" ]; }
 saved_as_golden() {
   local file
   file="$(shots | head -n 1)"
-  [ -n "$file" ] && [ "$(compare -metric AE "$golden" "$file" null: 2>&1)" = "0" ]
+  [ -n "$file" ] && e2e_same "$golden" "$file"
 }
 
 xdotool key Print
@@ -42,7 +42,7 @@ fi
 xdotool key F12
 if ! e2e_until 10 saved_as_golden; then
   [ -n "$(shots)" ] || e2e_fail "no screenshot in $folder after F12 ($(cat "$E2E_TMP/out.err"))"
-  e2e_fail "$(shots | head -n 1): $(compare -metric AE "$golden" "$(shots | head -n 1)" null: 2>&1) pixels differ"
+  e2e_fail "$(shots | head -n 1): $(e2e_differ "$golden" "$(shots | head -n 1)") pixels differ"
 fi
 echo "ok: F12 saved $(shots) equal to $golden"
 faults_holds 2 faults_title_shown || e2e_fail "Print Screen or F12 left the title"

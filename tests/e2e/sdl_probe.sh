@@ -24,7 +24,7 @@ picture_diff() {
   local shot="$1" k="$2" w="$3" h="$4" expected="$E2E_TMP/expected-$2-$3x$4.png"
   [ -f "$expected" ] || convert "$frame" -sample "$((k * 100))%" -background black -gravity center \
     -extent "${w}x${h}" "$expected"
-  compare -metric AE "$shot" "$expected" null: 2>&1
+  e2e_differ "$shot" "$expected"
 }
 
 # Takes screenshot SHOT of the screen, or of box CROP ("WxH+X+Y") of it; true

@@ -42,7 +42,7 @@ first_frame() {
   convert "$last" -crop 640x480+192+144 +repage "$E2E_TMP/last.png"
   faults_title_shown "$E2E_TMP/last.png" || e2e_fail "the last frame is not the title"
   local differing
-  differing="$(compare -metric AE "$first" "$last" null: 2>&1)"
+  differing="$(e2e_differ "$first" "$last")"
   [ "$differing" = "0" ] ||
     e2e_fail "the first of ${#frames[@]} frames is not the title: $differing pixels differ from the last" \
       "(colours in it: $(convert "$first" -format %k info:))"

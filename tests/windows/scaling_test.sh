@@ -40,7 +40,7 @@ start_game
 convert "$golden" -sample 200% "$E2E_TMP/title-2x.png"
 e2e_until 30 screen_shows "$E2E_TMP/title-2x.png" 320 60 1280 960 || e2e_fail "the title is not at two times in black"
 e2e_expect "pixels differing from the title at two times" \
-  "$(convert "$E2E_TMP/screen.png" -crop 1280x960+320+60 +repage miff:- | compare -metric AE "$E2E_TMP/title-2x.png" - null: 2>&1)" 0
+  "$(convert "$E2E_TMP/screen.png" -crop 1280x960+320+60 +repage miff:- | e2e_differ "$E2E_TMP/title-2x.png" -)" 0
 echo "ok: the title at two times, pixel for pixel"
 wine_esc_ends_game "$dir/exit_code"
 
@@ -54,7 +54,7 @@ e2e_until 30 screen_shows "$E2E_TMP/title-1024.png" 171 0 1024 768 ||
   e2e_fail "the title is not the sharp 1024 x 768 picture in black"
 echo "ok: the title fills 1024 x 768, centred in black"
 xdotool key Print
-saved_as_golden() { [ -n "$(shots)" ] && [ "$(compare -metric AE "$golden" "$(shots | head -n 1)" null: 2>&1)" = 0 ]; }
+saved_as_golden() { [ -n "$(shots)" ] && e2e_same "$golden" "$(shots | head -n 1)"; }
 e2e_until 10 saved_as_golden || e2e_fail "Print Screen did not save the golden title: $(shots)"
 echo "ok: Print Screen saved the exact 640 x 480 title"
 

@@ -34,7 +34,7 @@ shots() { wine_shots; }
 saved_as_golden() {
   local file
   file="$(shots | head -n 1)"
-  [ -n "$file" ] && [ "$(compare -metric AE "$golden" "$file" null: 2>&1)" = "0" ]
+  [ -n "$file" ] && e2e_same "$golden" "$file"
 }
 xdotool key Print
 e2e_until 10 saved_as_golden || e2e_fail "no screenshot equal to $golden in the Pictures folder: $(shots)"
@@ -51,7 +51,7 @@ two_saved() {
   local files file
   mapfile -t files < <(shots)
   [ "${#files[@]}" = 2 ] || return 1
-  for file in "${files[@]}"; do [ "$(compare -metric AE "$golden" "$file" null: 2>&1)" = 0 ] || return 1; done
+  for file in "${files[@]}"; do e2e_same "$golden" "$file" || return 1; done
 }
 xdotool key F12
 e2e_until 10 two_saved || e2e_fail "no second screenshot equal to $golden after F12: $(shots)"

@@ -321,7 +321,7 @@ faults_hit_and_miss() {
 # differs from REF's in more than 500 pixels.
 faults_blast_drawn() {
   local box="61x61+$(($3 - 30))+$(($4 - 30))"
-  [ "$(compare -metric AE "$1[$box]" "$2[$box]" null: 2>&1)" -gt 500 ]
+  [ "$(e2e_differ "$1[$box]" "$2[$box]")" -gt 500 ]
 }
 
 # Fires with the aim point at (X, Y), on plain field, and waits at most

@@ -9,9 +9,12 @@
 # e2e_wait_exit, e2e_until, e2e_fail, e2e_expect, pixels).
 #
 #   wl_begin                     the tools needed, a scratch folder, the clean-up trap
-#   wl_start_sway [WxH] [SCALE]  sway with one output of that mode (640x480) and
-#                                scale (1); sets WAYLAND_DISPLAY, XDG_RUNTIME_DIR
-#                                (the caller's own) and WL_SWAYSOCK; DISPLAY unset
+#   wl_start_sway [WxH] [SCALE] [seat]
+#                                sway with one output of that mode (640x480) and
+#                                scale (1), on its stock input settings, or with
+#                                "seat" a seat line that turns pointer locks on;
+#                                sets WAYLAND_DISPLAY, XDG_RUNTIME_DIR (the
+#                                caller's own) and WL_SWAYSOCK; DISPLAY unset
 #   wl_start_weston              weston's headless back end instead, which offers no seat
 #   wl_msg ARGS...               swaymsg on the compositor
 #   wl_window                    prints "APP_ID FULLSCREEN_MODE X Y W H" of each window
@@ -81,17 +84,17 @@ wl_wait_socket() {
 }
 
 wl_start_sway() {
-  local mode="${1:-640x480}" scale="${2:-1}" rt
+  local mode="${1:-640x480}" scale="${2:-1}" seat="${3:-}" rt
   rt="$(wl_compositor_runtime)"
-  # sway 1.7 locks the pointer for a client only on a seat with a
-  # configuration of its own (its stock config has none, and the game's full
-  # screen then points through the fit, as a window does).
   cat >"$rt/config" <<CONFIG
 xwayland disable
 output HEADLESS-1 resolution $mode scale $scale
 default_border none
-seat * pointer_constraint enable
 CONFIG
+  # sway 1.7 grants a client's pointer lock only on a seat that its config
+  # names: any seat line does (a cursor theme, hiding the idle cursor), and
+  # its stock config has none. This one says outright what it turns on.
+  [ "$seat" = seat ] && echo "seat * pointer_constraint enable" >>"$rt/config"
   chown "$WL_USER" "$rt/config"
   wl_as_user "$rt" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$rt/config"
   wl_wait_socket "$rt"

@@ -9,7 +9,7 @@
 #              to standard error
 #   sharp      full screen on 1366 x 768: the title scaled sharp, 1024 x 768 in
 #              black, equals what the same game shows under Xvfb, pixel for pixel
-#   play       full screen at 1x, aiming with the locked pointer: a hit and a
+#   play       full screen at 1x, aiming with the seat's pointer: a hit and a
 #              miss look as on X11 (faults/lib.sh's faults_hit_and_miss), Esc
 #              ends the game with exit code 0 and nothing was printed in the run
 #   rest       the title and the play screen at rest: under 1 % of a core and
@@ -25,8 +25,16 @@
 #   scale2     an output at scale 2 (1280 x 960 pixels): the picture drawn at
 #              the output's real pixels, each game pixel a 2 x 2 block, and F12
 #              saves the exact 640 x 480 picture
-#   pointer    full screen on 1280 x 960 (2x): the seat's relative motion
-#              moves the aim one game pixel a unit, and a click fires
+#   fractional an output at scale 1.5 (1920 x 1440 pixels): the picture drawn
+#              at the output's real pixels through the fractional-scale
+#              protocol, each game pixel a 3 x 3 block (skipped where the
+#              compositor does not offer the protocol: sway before 1.8)
+#   pointer    full screen on 1280 x 960 (2x), on sway's stock input
+#              settings, which grant no pointer lock: the pointer points
+#              through the fit, two pixels a game pixel, and a click fires
+#   pointer_locked  the same with the seat's pointer locks on: the lock
+#              granted, its relative motion moves the aim one game pixel a
+#              unit, and a click fires
 #   window     --window, with DISPLAY set too: the Wayland window all the same
 #              (VANTREL_DEBUG=video says why), Alt+Enter to full screen and
 #              back, the pointer mapped through the fit, unlocked
@@ -68,12 +76,7 @@ title_up() {
   [ -s "$shot" ] && mv "$shot" "$prev"
   grim -t png "$shot" 2>/dev/null || return 1
   [ "$(e2e_count_color "$shot" 0 $((440 * factor)) $((640 * factor)) $((40 * factor)) AAAAAA)" -gt 0 ] || return 1
-  [ -s "$prev" ] && [ "$(compare -metric AE "$prev" "$shot" null: 2>&1)" = "0" ]
-}
-
-# same_picture A B: the two pictures are equal, pixel for pixel.
-same_picture() {
-  [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]
+  [ -s "$prev" ] && e2e_same "$prev" "$shot"
 }
 
 start_game() {
@@ -96,7 +99,7 @@ f12_saves_golden() {
   for saved in "$HOME"/Pictures/Vantrel/vantrel-*.png; do break; done
   sleep 0.2 # written whole by the saving thread
   e2e_expect "the saved picture's size" "$(identify -format '%wx%h' "$saved")" 640x480
-  same_picture "$golden" "$saved" || e2e_fail "the saved picture differs from $golden"
+  e2e_same "$golden" "$saved" || e2e_fail "the saved picture differs from $golden"
   echo "ok: F12 saves the exact 640 x 480 picture"
 }
 
@@ -104,7 +107,7 @@ f12_saves_golden() {
 steady_shot() {
   [ -s "$1" ] && mv "$1" "$1.prev"
   grim -t png "$1" 2>/dev/null || return 1
-  [ -s "$1.prev" ] && same_picture "$1.prev" "$1"
+  [ -s "$1.prev" ] && e2e_same "$1.prev" "$1"
 }
 
 # at_rest LABEL: CPU and wakes over 5 s, printed as figures; fails at 1 %
@@ -169,12 +172,13 @@ title)
   start_game
   e2e_expect "the window" "$(wl_window)" "io.github.vantrel.vantrel 1 0 0 640 480"
   e2e_until 15 title_up || e2e_fail "no steady title picture on the screen"
-  same_picture "$golden" "$shot" ||
-    e2e_fail "title: $(compare -metric AE "$golden" "$shot" null: 2>&1) pixels differ from $golden"
+  e2e_same "$golden" "$shot" ||
+    e2e_fail "title: $(e2e_differ "$golden" "$shot") pixels differ from $golden"
   echo "ok: the title on the screen equals $golden"
   f12_saves_golden
   wl_key space
-  e2e_until 5 sh -c "grim -t png '$E2E_TMP/play.png' && ! compare -metric AE '$golden' '$E2E_TMP/play.png' null: 2>/dev/null" ||
+  left_title() { grim -t png "$E2E_TMP/play.png" && ! e2e_same "$golden" "$E2E_TMP/play.png"; }
+  e2e_until 5 left_title ||
     e2e_fail "a key did not leave the title"
   echo "ok: a key leaves the title"
   wl_key Escape
@@ -188,7 +192,7 @@ sdl_driver)
   wl_start_sway 640x480
   SDL_VIDEODRIVER=x11,wayland start_game
   e2e_until 20 title_up || e2e_fail "no steady title picture on the screen: $(cat "$out.err")"
-  same_picture "$golden" "$shot" || e2e_fail "title: the picture differs from $golden"
+  e2e_same "$golden" "$shot" || e2e_fail "title: the picture differs from $golden"
   echo "ok: the title on SDL's Wayland driver equals $golden"
   kill -TERM "$E2E_PID"
   expect_end SIGTERM
@@ -214,20 +218,46 @@ scale2)
     e2e_fail "no window"
   e2e_expect "the window, in surface units" "$(wl_window)" "io.github.vantrel.vantrel 1 0 0 640 480"
   e2e_until 15 title_up 2 || e2e_fail "no steady title picture on the screen"
-  grep -q "create_buffer(new id wl_buffer@[0-9]*, 0, 1280, 960, 5120" "$out.err" ||
+  grep -q "create_buffer(new id wl_buffer[@#][0-9]*, 0, 1280, 960, 5120" "$out.err" ||
     e2e_fail "no buffer of the output's 1280 x 960 pixels: $(grep -o 'create_buffer([^)]*)' "$out.err" | sort -u)"
   convert "$golden" -sample 200% "$E2E_TMP/golden2.png"
-  same_picture "$E2E_TMP/golden2.png" "$shot" ||
-    e2e_fail "the title at 2x: $(compare -metric AE "$E2E_TMP/golden2.png" "$shot" null: 2>&1) pixels differ"
+  e2e_same "$E2E_TMP/golden2.png" "$shot" ||
+    e2e_fail "the title at 2x: $(e2e_differ "$E2E_TMP/golden2.png" "$shot") pixels differ"
   echo "ok: the title drawn at the output's real pixels, each game pixel a 2 x 2 block"
   f12_saves_golden
   kill -TERM "$E2E_PID"
   expect_end SIGTERM
   ;;
-pointer)
-  wl_start_sway 1280x960
+fractional)
+  wl_start_sway 1920x1440 1.5
+  WAYLAND_DEBUG=client e2e_run "$out" "$game"
+  e2e_until 10 sh -c "swaymsg -s '$WL_SWAYSOCK' -t get_tree | grep -q io.github.vantrel.vantrel" ||
+    e2e_fail "no window"
+  if ! grep -q '"wp_fractional_scale_manager_v1"' "$out.err"; then
+    echo "skip: this sway ($(sway --version)) offers no fractional scale (wp_fractional_scale_v1)"
+    exit 77
+  fi
+  e2e_expect "the window, in surface units" "$(wl_window)" "io.github.vantrel.vantrel 1 0 0 1280 960"
+  e2e_until 15 title_up 3 || e2e_fail "no steady title picture on the screen"
+  grep -q "create_buffer(new id wl_buffer[@#][0-9]*, 0, 1920, 1440, 7680" "$out.err" ||
+    e2e_fail "no buffer of the output's 1920 x 1440 pixels: $(grep -o 'create_buffer([^)]*)' "$out.err" | sort -u)"
+  convert "$golden" -sample 300% "$E2E_TMP/golden3.png"
+  e2e_same "$E2E_TMP/golden3.png" "$shot" ||
+    e2e_fail "the title at 1.5: $(e2e_differ "$E2E_TMP/golden3.png" "$shot") pixels differ"
+  echo "ok: the title drawn at the output's real pixels, each game pixel a 3 x 3 block"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
+  ;;
+pointer | pointer_locked)
+  if [ "$case_name" = pointer_locked ]; then
+    wl_start_sway 1280x960 1 seat
+    unit=1 lock="vantrel: input: wayland: the pointer is locked, its motion moves the aim"
+  else
+    wl_start_sway 1280x960
+    unit=2 lock=""
+  fi
   wl_pointer_start
-  start_game
+  VANTREL_DEBUG=input start_game
   e2e_until 15 title_up 2 || e2e_fail "no steady title picture on the screen"
   # The pointer onto the window first: a button goes where the pointer is.
   wl_pointer "abs 640 480 1280 960" "press right" "release right" # leaves the title
@@ -241,13 +271,15 @@ pointer)
   wl_pointer "move 40 -30"
   sleep 0.5
   play_shot "$E2E_TMP/b.png"
-  e2e_expect "the aim after a relative move of (40, -30)" \
-    "$(marker_x "$E2E_TMP/b.png") $(marker_y "$E2E_TMP/b.png")" "$((x0 + 40)) $((y0 - 30))"
+  e2e_expect "the aim after a relative move of (40, -30), $unit a game pixel" \
+    "$(marker_x "$E2E_TMP/b.png") $(marker_y "$E2E_TMP/b.png")" "$((x0 + 40 / unit)) $((y0 - 30 / unit))"
+  e2e_expect "the pointer lock" "$(grep "^vantrel: input: wayland: the pointer" "$out.err")" "$lock"
   wl_pointer "press left" "release left"
   sleep 1
   play_shot "$E2E_TMP/c.png"
-  changed="$(compare -metric AE "$E2E_TMP/b.png" "$E2E_TMP/c.png" null: 2>&1)"
-  [ "${changed%%.*}" -gt 200 ] || e2e_fail "a click fired no laser ($changed pixels changed)"
+  # The two beams on their way, a second after the click.
+  changed="$(e2e_differ "$E2E_TMP/b.png" "$E2E_TMP/c.png")"
+  [ "$changed" -gt 50 ] || e2e_fail "a click fired no laser ($changed pixels changed)"
   echo "ok: a click fires the laser"
   kill -TERM "$E2E_PID"
   expect_end SIGTERM
@@ -300,8 +332,9 @@ sharp)
   wl_start_sway 1366x768
   start_game
   e2e_until 15 steady_shot "$shot" || e2e_fail "no steady picture on the screen"
-  e2e_until 5 sh -c "grim -t png '$shot' && [ \"\$(compare -metric AE '$E2E_TMP/x11.png' '$shot' null: 2>&1)\" = 0 ]" ||
-    e2e_fail "the sharp title: $(compare -metric AE "$E2E_TMP/x11.png" "$shot" null: 2>&1) pixels differ from X11's"
+  shows_x11() { grim -t png "$shot" && e2e_same "$E2E_TMP/x11.png" "$shot"; }
+  e2e_until 5 shows_x11 ||
+    e2e_fail "the sharp title: $(e2e_differ "$E2E_TMP/x11.png" "$shot") pixels differ from X11's"
   echo "ok: the sharp 1024 x 768 title equals X11's, pixel for pixel"
   kill -TERM "$E2E_PID"
   expect_end SIGTERM
@@ -357,13 +390,13 @@ rescale)
     local x y
     read -r _ _ x y _ _ <<<"$(wl_window)"
     grim -t png "$shot" &&
-      [ "$(convert "$shot" -crop "$((640 * $1))x$((480 * $1))+$((x * $1))+$((y * $1))" +repage miff:- |
-        compare -metric AE "$2" - null: 2>&1)" = 0 ]
+      convert "$shot" -crop "$((640 * $1))x$((480 * $1))+$((x * $1))+$((y * $1))" +repage miff:- |
+      e2e_same "$2" -
   }
   e2e_until 15 window_shows 1 "$golden" || e2e_fail "no title at 1x in the window: $(wl_window)"
   : >"$out.err"
   wl_msg output HEADLESS-1 scale 2 >/dev/null || e2e_fail "sway did not take scale 2"
-  e2e_until 5 grep -q "create_buffer(new id wl_buffer@[0-9]*, 0, 1280, 960, 5120" "$out.err" ||
+  e2e_until 5 grep -q "create_buffer(new id wl_buffer[@#][0-9]*, 0, 1280, 960, 5120" "$out.err" ||
     e2e_fail "no buffer of the window's 1280 x 960 pixels at scale 2: $(grep -o 'create_buffer([^)]*)' "$out.err" | sort -u)"
   # Into the output's corner, whole on it (moved, not resized).
   wl_msg '[app_id="io.github.vantrel.vantrel"] move position 0 0' >/dev/null

@@ -41,6 +41,7 @@
 #include "platform/backends/sdl/steady_clock.h"
 #include "platform/backends/wayland/keymap.h"
 #include "platform/hub/hub.h"
+#include "platform/outputs/audio_log.h"
 
 namespace plat::wayland {
 namespace {
@@ -140,7 +141,10 @@ void OutputDone(void* data, wl_output*) {
 void OutputScale(void* data, wl_output*, int32_t factor) {
     static_cast<OutputInfo*>(data)->pending_scale = factor;
 }
-// The listeners leave out the events of versions above the one bound, which never come.
+// The listeners leave out the events of versions above the one bound, which
+// never come; a newer libwayland adds members for them at the end, left null.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone,
                                             OutputScale,    nullptr,    nullptr};
 
@@ -351,7 +355,7 @@ public:
     void PointerLeave() { pointer_in_ = false; }
     void PointerButton(uint32_t button, bool down);
     void RelativeMotion(wl_fixed_t dx, wl_fixed_t dy);
-    void Locked(bool locked) { locked_ = locked; }
+    void Locked(bool locked);
     void Key(uint32_t code, bool down);
     void SetKeymap(const Keymap& keymap) { keymap_ = keymap; }
     void Modifiers(uint32_t depressed) { mods_ = depressed; }
@@ -416,6 +420,7 @@ private:
     zwp_relative_pointer_v1* relative_ = nullptr;
     zwp_locked_pointer_v1* lock_ = nullptr;
     bool locked_ = false;
+    bool debug_input_ = false;         // VANTREL_DEBUG names "input"
     bool pointer_in_ = false;          // the pointer is over the window
     std::vector<wl_output*> entered_;  // the outputs the surface is on
     Buffer buffers_[2];
@@ -534,11 +539,13 @@ void KeyboardRepeat(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
 }
 const wl_keyboard_listener kKeyboardListener = {KeyboardKeymap, KeyboardEnter,     KeyboardLeave,
                                                 KeyboardKey,    KeyboardModifiers, KeyboardRepeat};
+#pragma GCC diagnostic pop
 
 WaylandBackend::WaylandBackend(const HostSettings& settings)
     : HostBase(settings.scaling), settings_(settings) {
     backends::CatchQuitSignals();
     SetOutputs(sdl::SoundOutputs());
+    debug_input_ = audiolog::DebugNames(std::getenv("VANTREL_DEBUG"), "input");
 }
 
 uint32_t WaylandBackend::TimeOfDay() { return backends::LocalTimeOfDay(); }
@@ -840,6 +847,21 @@ void WaylandBackend::Pointer(double sx, double sy) {
     aim_x_ = std::clamp(sx, 0.0, kWidth - 1.0);
     aim_y_ = std::clamp(sy, 0.0, kHeight - 1.0);
     HostPointer(static_cast<int>(aim_x_), static_cast<int>(aim_y_));
+    if (locked_ && lock_) {
+        // Where the desktop's pointer shows again when the lock ends (a switch
+        // to a window, the end): over the aim. Taken with the next commit.
+        Point w = Picture().ToWindow(static_cast<int>(aim_x_), static_cast<int>(aim_y_));
+        zwp_locked_pointer_v1_set_cursor_position_hint(lock_, wl_fixed_from_double(w.x / scale_),
+                                                       wl_fixed_from_double(w.y / scale_));
+    }
+}
+
+void WaylandBackend::Locked(bool locked) {
+    locked_ = locked;
+    if (debug_input_)
+        Write(stderr, locked
+                          ? "vantrel: input: wayland: the pointer is locked, its motion moves the aim\n"
+                          : "vantrel: input: wayland: the pointer is unlocked, it points through the fit\n");
 }
 
 void WaylandBackend::PointerEnter(uint32_t serial, wl_fixed_t x, wl_fixed_t y) {
