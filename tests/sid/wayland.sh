@@ -11,27 +11,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ "$(id -u)" -eq 0 ] || exec sudo "$0" "$@"
-TRIXIE_ROOT=build/sid/root
+TRIXIE_ROOT=build/sid/root TRIXIE_SUITE=sid
 # shellcheck source=../trixie/root.sh
 source tests/trixie/root.sh
 
-sid_make() {
-  [ -f "$TRIXIE_ROOT/.vantrel-ready" ] && return 0
-  local root
-  root="$(realpath -m "$TRIXIE_ROOT")"
-  if awk -v r="$root" '$5 == r || index($5, r "/") == 1 { f = 1 } END { exit !f }' /proc/self/mountinfo; then
-    echo "sid: $root still has mounts; not removing it"
-    return 1
-  fi
-  echo "sid: making $TRIXIE_ROOT from $(trixie_mirror)"
-  rm -rf "$TRIXIE_ROOT"
-  mkdir -p "$(dirname "$TRIXIE_ROOT")"
-  debootstrap --variant=minbase --include=git,ca-certificates sid "$TRIXIE_ROOT" "$(trixie_mirror)" \
-    >"$TRIXIE_ROOT.log" 2>&1 || { tail -n 20 "$TRIXIE_ROOT.log"; return 1; }
-  touch "$TRIXIE_ROOT/.vantrel-ready"
-}
-
-sid_make
+trixie_make
 trixie_mount
 # A mirror that is a dated snapshot serves a Release whose Valid-Until has
 # passed; its signature is still checked by the archive's keyring.

@@ -7,7 +7,9 @@
 # every mount taken back on exit. Needs root. Source it from a bash script.
 #
 #   TRIXIE_ROOT            the root's folder (default build/trixie/root)
-#   trixie_make            makes the root where it is missing or half made
+#   TRIXIE_SUITE           the Debian suite it is made of (default trixie)
+#   trixie_make            makes the root where it is missing or half made,
+#                          never over a root that still has mounts
 #   trixie_mount           lends the root /proc, /sys, the name server and the
 #                          CA bundle, gives it a /dev and a /tmp of its own,
 #                          holding the root's lock; trixie_unmount on exit
@@ -15,6 +17,7 @@
 #   trixie_run CMD...      runs CMD in the root, as root, with a clean environment
 
 : "${TRIXIE_ROOT:=build/trixie/root}"
+: "${TRIXIE_SUITE:=trixie}"
 
 # The URI of the machine's own Debian archive: the first deb source, in the
 # deb822 or the one-line form, whose suites are the release's own (not its
@@ -34,12 +37,17 @@ trixie_mirror() {
 trixie_make() {
   [ -f "$TRIXIE_ROOT/.vantrel-ready" ] && return 0
   command -v debootstrap >/dev/null || { echo "trixie: debootstrap is missing (script/deps test)"; return 1; }
-  local mirror
+  local mirror root
   mirror="$(trixie_mirror)"
-  echo "trixie: making $TRIXIE_ROOT from $mirror"
+  root="$(realpath -m "$TRIXIE_ROOT")"
+  if awk -v r="$root" '$5 == r || index($5, r "/") == 1 { f = 1 } END { exit !f }' /proc/self/mountinfo; then
+    echo "$TRIXIE_SUITE: $root still has mounts; not removing it"
+    return 1
+  fi
+  echo "$TRIXIE_SUITE: making $TRIXIE_ROOT from $mirror"
   rm -rf "$TRIXIE_ROOT"
   mkdir -p "$(dirname "$TRIXIE_ROOT")"
-  debootstrap --variant=minbase --include=git,ca-certificates trixie "$TRIXIE_ROOT" "$mirror" \
+  debootstrap --variant=minbase --include=git,ca-certificates "$TRIXIE_SUITE" "$TRIXIE_ROOT" "$mirror" \
     >"$TRIXIE_ROOT.log" 2>&1 || { tail -n 20 "$TRIXIE_ROOT.log"; return 1; }
   # Downloaded packages stay in the root's cache for the next time it is made
   # up to date.

@@ -79,6 +79,28 @@ title_up() {
   [ -s "$prev" ] && e2e_same "$prev" "$shot"
 }
 
+# full_screen_window W H: the game's window comes, full screen, W x H in
+# surface units.
+full_screen_window() {
+  e2e_until 10 sh -c "swaymsg -s '$WL_SWAYSOCK' -t get_tree | grep -q io.github.vantrel.vantrel" ||
+    e2e_fail "no window"
+  e2e_expect "the window, in surface units" "$(wl_window)" "io.github.vantrel.vantrel 1 0 0 $1 $2"
+}
+
+# title_in_blocks K: the game, run with WAYLAND_DEBUG=client, shows the title
+# at the output's real pixels, each game pixel a K x K block, drawn in a
+# buffer of just that size.
+title_in_blocks() {
+  local k="$1" w=$((640 * $1)) h=$((480 * $1))
+  e2e_until 15 title_up "$k" || e2e_fail "no steady title picture on the screen"
+  grep -q "create_buffer(new id wl_buffer[@#][0-9]*, 0, $w, $h, $((w * 4))" "$out.err" ||
+    e2e_fail "no buffer of the output's $w x $h pixels: $(grep -o 'create_buffer([^)]*)' "$out.err" | sort -u)"
+  convert "$golden" -sample "$((k * 100))%" "$E2E_TMP/golden$k.png"
+  e2e_same "$E2E_TMP/golden$k.png" "$shot" ||
+    e2e_fail "the title in $k x $k blocks: $(e2e_differ "$E2E_TMP/golden$k.png" "$shot") pixels differ"
+  echo "ok: the title drawn at the output's real pixels, each game pixel a $k x $k block"
+}
+
 start_game() {
   e2e_run "$out" "$game" "$@"
   e2e_until 10 sh -c "swaymsg -s '$WL_SWAYSOCK' -t get_tree | grep -q io.github.vantrel.vantrel" ||
@@ -214,16 +236,8 @@ sigterm)
 scale2)
   wl_start_sway 1280x960 2
   WAYLAND_DEBUG=client e2e_run "$out" "$game"
-  e2e_until 10 sh -c "swaymsg -s '$WL_SWAYSOCK' -t get_tree | grep -q io.github.vantrel.vantrel" ||
-    e2e_fail "no window"
-  e2e_expect "the window, in surface units" "$(wl_window)" "io.github.vantrel.vantrel 1 0 0 640 480"
-  e2e_until 15 title_up 2 || e2e_fail "no steady title picture on the screen"
-  grep -q "create_buffer(new id wl_buffer[@#][0-9]*, 0, 1280, 960, 5120" "$out.err" ||
-    e2e_fail "no buffer of the output's 1280 x 960 pixels: $(grep -o 'create_buffer([^)]*)' "$out.err" | sort -u)"
-  convert "$golden" -sample 200% "$E2E_TMP/golden2.png"
-  e2e_same "$E2E_TMP/golden2.png" "$shot" ||
-    e2e_fail "the title at 2x: $(e2e_differ "$E2E_TMP/golden2.png" "$shot") pixels differ"
-  echo "ok: the title drawn at the output's real pixels, each game pixel a 2 x 2 block"
+  full_screen_window 640 480
+  title_in_blocks 2
   f12_saves_golden
   kill -TERM "$E2E_PID"
   expect_end SIGTERM
@@ -231,20 +245,12 @@ scale2)
 fractional)
   wl_start_sway 1920x1440 1.5
   WAYLAND_DEBUG=client e2e_run "$out" "$game"
-  e2e_until 10 sh -c "swaymsg -s '$WL_SWAYSOCK' -t get_tree | grep -q io.github.vantrel.vantrel" ||
-    e2e_fail "no window"
+  full_screen_window 1280 960
   if ! grep -q '"wp_fractional_scale_manager_v1"' "$out.err"; then
     echo "skip: this sway ($(sway --version)) offers no fractional scale (wp_fractional_scale_v1)"
     exit 77
   fi
-  e2e_expect "the window, in surface units" "$(wl_window)" "io.github.vantrel.vantrel 1 0 0 1280 960"
-  e2e_until 15 title_up 3 || e2e_fail "no steady title picture on the screen"
-  grep -q "create_buffer(new id wl_buffer[@#][0-9]*, 0, 1920, 1440, 7680" "$out.err" ||
-    e2e_fail "no buffer of the output's 1920 x 1440 pixels: $(grep -o 'create_buffer([^)]*)' "$out.err" | sort -u)"
-  convert "$golden" -sample 300% "$E2E_TMP/golden3.png"
-  e2e_same "$E2E_TMP/golden3.png" "$shot" ||
-    e2e_fail "the title at 1.5: $(e2e_differ "$E2E_TMP/golden3.png" "$shot") pixels differ"
-  echo "ok: the title drawn at the output's real pixels, each game pixel a 3 x 3 block"
+  title_in_blocks 3
   kill -TERM "$E2E_PID"
   expect_end SIGTERM
   ;;
