@@ -30,8 +30,9 @@
 #              protocol, each game pixel a 3 x 3 block (skipped where the
 #              compositor does not offer the protocol: sway before 1.8)
 #   pointer    full screen on 1280 x 960 (2x), on sway's stock input
-#              settings, which grant no pointer lock: the pointer points
-#              through the fit, two pixels a game pixel, and a click fires
+#              settings, which grant a pointer lock in sway 1.12 but not in
+#              1.7: the aim follows relative motion 1:1 when locked, else the
+#              pointer through the fit, two pixels a game pixel; a click fires
 #   pointer_locked  the same with the seat's pointer locks on: the lock
 #              granted, its relative motion moves the aim one game pixel a
 #              unit, and a click fires
@@ -257,10 +258,8 @@ fractional)
 pointer | pointer_locked)
   if [ "$case_name" = pointer_locked ]; then
     wl_start_sway 1280x960 1 seat
-    unit=1 lock="vantrel: input: wayland: the pointer is locked, its motion moves the aim"
   else
     wl_start_sway 1280x960
-    unit=2 lock=""
   fi
   wl_pointer_start
   VANTREL_DEBUG=input start_game
@@ -274,12 +273,19 @@ pointer | pointer_locked)
   play_shot "$E2E_TMP/a.png"
   x0="$(marker_x "$E2E_TMP/a.png")" y0="$(marker_y "$E2E_TMP/a.png")"
   { [ -n "$x0" ] && [ -n "$y0" ]; } || e2e_fail "no aim markers on the play screen"
+  # Locked, the motion moves the aim a game pixel a unit; else the pointer
+  # points through the fit, two of its pixels a game pixel. On its stock
+  # settings sway 1.7 grants no lock, sway 1.12 grants it.
+  lock="$(grep "^vantrel: input: wayland: the pointer" "$out.err")"
+  locked="vantrel: input: wayland: the pointer is locked, its motion moves the aim"
+  [ "$case_name" = pointer ] || e2e_expect "the pointer lock" "$lock" "$locked"
+  unit=2
+  [ "$lock" = "$locked" ] && unit=1
   wl_pointer "move 40 -30"
   sleep 0.5
   play_shot "$E2E_TMP/b.png"
   e2e_expect "the aim after a relative move of (40, -30), $unit a game pixel" \
     "$(marker_x "$E2E_TMP/b.png") $(marker_y "$E2E_TMP/b.png")" "$((x0 + 40 / unit)) $((y0 - 30 / unit))"
-  e2e_expect "the pointer lock" "$(grep "^vantrel: input: wayland: the pointer" "$out.err")" "$lock"
   wl_pointer "press left" "release left"
   sleep 1
   play_shot "$E2E_TMP/c.png"

@@ -28,6 +28,7 @@ bool Set(const char* name) {
 struct Choice {
     bool wayland = false;
     std::string why;
+    bool x11_only = false;  // the compositor named was found wanting: SDL must not try it
 };
 
 // SDL_VIDEODRIVER decides when it is set: its first driver "wayland" is the
@@ -51,7 +52,7 @@ Choice ChooseVideo() {
     if (missing.empty())
         return {true, "WAYLAND_DISPLAY and DISPLAY are set and the compositor has what it needs"};
     if (!missing.empty() && missing.back() == '\n') missing.pop_back();
-    return {false, "WAYLAND_DISPLAY and DISPLAY are set, but " + missing.substr(missing.find(' ') + 1)};
+    return {false, "WAYLAND_DISPLAY and DISPLAY are set, but " + missing.substr(missing.find(' ') + 1), true};
 }
 
 }  // namespace
@@ -62,7 +63,11 @@ Backend& HostBackend(const HostSettings& settings) {
         if (audiolog::DebugNames(std::getenv("VANTREL_DEBUG"), "video"))
             Write(stderr, std::string("vantrel: video: ") + (choice.wayland ? "wayland" : "sdl") + ": " +
                               choice.why + "\n");
-        return choice.wayland ? wayland::WaylandHost(settings) : sdl::SdlHost(settings);
+        if (choice.wayland) return wayland::WaylandHost(settings);
+        // SDL 3 (under sdl2-compat) tries its Wayland driver first, and a
+        // compositor that never answers would hold it there.
+        if (choice.x11_only) sdl::KeepToX11();
+        return sdl::SdlHost(settings);
     }();
     return backend;
 }

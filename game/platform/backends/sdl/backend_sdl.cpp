@@ -634,4 +634,6 @@ Backend& SdlHost(const HostSettings& settings) {
     return backend;
 }
 
+void KeepToX11() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11"); }
+
 }  // namespace plat::sdl

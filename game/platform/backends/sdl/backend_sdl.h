@@ -10,4 +10,8 @@ namespace plat::sdl {
 // The SDL back end, made with `settings` on the first call.
 Backend& SdlHost(const HostSettings& settings);
 
+// Before SdlHost's first call: SDL opens the X display alone, and no
+// Wayland compositor, as if SDL_VIDEODRIVER were x11.
+void KeepToX11();
+
 }  // namespace plat::sdl
