@@ -22,15 +22,22 @@ function median(a) {
     return s[Math.floor(s.length / 2)];
 }
 
-// CPU time (s) of process `root` and all its descendants, from /proc.
-function cpuSeconds(root) {
-    const tick = 100;  // USER_HZ
+// The processes of `root`'s tree, from /proc, each keyed by its pid and
+// start time: its own CPU ticks (utime and stime) and those of its children
+// that have ended and been waited for (cutime and cstime). A process that
+// ends (a closed page's renderer) is waited for by its parent in the tree,
+// whose children's ticks then take over its own: the tree's sum only grows.
+// The pids are read in order, parents (older, lower) mostly before their
+// children, so that a child waited for between the two reads goes missing
+// rather than being counted twice, and the check in cpu() tells of it.
+function cpuTree(root) {
     const procs = new Map();
-    for (const pid of fs.readdirSync('/proc').filter(n => /^\d+$/.test(n))) {
+    const pids = fs.readdirSync('/proc').filter(n => /^\d+$/.test(n)).map(Number).sort((a, b) => a - b);
+    for (const pid of pids) {
         try {
             const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
             const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            procs.set(+pid, {ppid: +f[1], cpu: (+f[11] + +f[12]) / tick});
+            procs.set(pid, {ppid: +f[1], start: f[19], own: +f[11] + +f[12], children: +f[13] + +f[14]});
         } catch (e) {
         }
     }
@@ -39,19 +46,39 @@ function cpuSeconds(root) {
             if (p === root) return true;
         return false;
     };
-    let sum = 0;
+    const tree = new Map();
     for (const [pid, p] of procs)
-        if (inTree(pid)) sum += p.cpu;
-    return sum;
+        if (inTree(pid)) tree.set(`${pid}@${p.start}`, p);
+    return tree;
 }
+const ticks = tree => [...tree.values()].reduce((sum, p) => sum + p.own + p.children, 0);
 
+// The CPU of all the browser's processes over `seconds`, as a share of a
+// core. What the processes that ended meanwhile had used must have come
+// into their waiters' children's ticks; where less came, the rest was lost
+// to the sum (ended outside the tree, or read between the two ends of a
+// wait) and the figure is that much low: a measurement error, said so.
 async function cpu(browser, what, seconds = REST_S) {
     const pid = browser.process().pid;
-    const c0 = cpuSeconds(pid), t0 = Date.now();
+    const tick = 100;  // USER_HZ
+    const before = cpuTree(pid), t0 = Date.now();
     await t.sleep(seconds * 1000);
-    const pct = 100 * (cpuSeconds(pid) - c0) / ((Date.now() - t0) / 1000);
+    const after = cpuTree(pid), wall = (Date.now() - t0) / 1000;
+    // Each figure is rounded to a tick on its own: a tick each may go astray.
+    let ended = 0, endings = 0, waited = 0;
+    for (const [key, p] of before) {
+        if (after.has(key)) continue;
+        ended += p.own + p.children;
+        ++endings;
+    }
+    for (const [key, p] of after) waited += p.children - (before.has(key) ? before.get(key).children : 0);
+    const lost = Math.max(0, ended - waited - endings);
+    const pct = 100 * (ticks(after) - ticks(before)) / tick / wall;
     console.log(
-        `figure: CPU of all browser processes ${what}: ${pct.toFixed(2)} % of a core over ${seconds} s`);
+        `figure: CPU of all browser processes ${what}: ${pct.toFixed(2)} % of a core over ${seconds} s` +
+        (lost > 0 || pct < 0 ? ` (a measurement error: ${(lost / tick).toFixed(2)} s of CPU of processes ` +
+                 'that ended was lost to the sum, so the figure is low by at least that)' :
+                               ''));
 }
 const restCpu = (browser, what) => cpu(browser, 'at rest, ' + what);
 

@@ -17,6 +17,7 @@
 
 #include "game_state.h"
 #include "laser.h"
+#include "nuked_pair.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/opl_core.h"
 #include "platform/backends/test/test_backend.h"
@@ -27,37 +28,7 @@
 
 namespace {
 
-// Two cores fed the same writes: one made by OPL3_Generate, one by the mono generator.
-struct Pair {
-    Pair() {
-        OPL3_Reset(&ref, plat::audio::kChipRate);
-        OPL3_Reset(&fast, plat::audio::kChipRate);
-        NukedMonoReset(&mono);
-    }
-    void Write(uint16_t reg, uint8_t value) {
-        OPL3_WriteReg(&ref, reg, value);
-        NukedMonoWrite(&fast, &mono, reg, value);
-    }
-    // Runs `samples`; the first sample that differs, or -1.
-    long Run(long samples) {
-        for (long i = 0; i < samples; ++i, ++made) {
-            Bit16s frame[2];
-            OPL3_Generate(&ref, frame);
-            Bit16s got = NukedMonoGenerate(&fast, &mono);
-            if (got != frame[0]) {
-                expected = frame[0];
-                actual = got;
-                return made;
-            }
-        }
-        return -1;
-    }
-    opl3_chip ref;
-    opl3_chip fast;
-    nuked_mono mono;
-    long made = 0;
-    int expected = 0, actual = 0;
-};
+using nuked::Pair;
 
 #define EXPECT_SAME(pair, samples, what)                                                                   \
     do {                                                                                                   \
@@ -103,40 +74,12 @@ TEST(NukedMono, TheGamesTonesComeOutAsTheCoreMakesThem) {
     EXPECT_SAME(p, 50000, "the last release");
 }
 
-// One register write picked to bring operators to rest and out of it:
-// F-numbers 0 and 1 in blocks 0 and 1, fast and slow releases, feedback,
-// both connections, every waveform, tremolo and vibrato, rhythm mode on
-// and off, and at times the OPL3's second bank and its mode bit.
+// Random register writes (nuked::RandomWrite) from a seed.
 struct Picker {
     explicit Picker(uint32_t seed) : rng(seed) {}
     uint32_t Below(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(rng); }
     uint8_t Byte() { return static_cast<uint8_t>(Below(256)); }
-    void Write(Pair& p) {
-        static const uint8_t operators[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x08, 0x09, 0x0A,
-                                            0x0B, 0x0C, 0x0D, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
-        uint16_t bank = Below(8) == 0 ? 0x100 : 0;
-        uint8_t op = operators[Below(18)];
-        uint8_t ch = static_cast<uint8_t>(Below(9));
-        switch (Below(12)) {
-        case 0: p.Write(bank | (0x20 + op), Byte()); break;  // tremolo, vibrato, sustain, KSR, multiple
-        case 1: p.Write(bank | (0x40 + op), Below(2) ? 0x3F : Byte()); break;  // level
-        case 2: p.Write(bank | (0x60 + op), Byte()); break;                    // attack and decay
-        case 3: p.Write(bank | (0x80 + op), Below(2) ? 0x0F : Byte()); break;  // sustain and release
-        case 4: p.Write(bank | (0xE0 + op), static_cast<uint8_t>(Below(8))); break;
-        case 5: p.Write(bank | (0xA0 + ch), static_cast<uint8_t>(Below(3) == 0 ? Below(2) : Byte())); break;
-        case 6:
-            p.Write(bank | (0xB0 + ch), static_cast<uint8_t>(Below(2) ? 0x20 | Below(32) : Below(32)));
-            break;
-        case 7: p.Write(bank | (0xC0 + ch), static_cast<uint8_t>(0x30 | Below(16))); break;
-        case 8:
-            p.Write(0xBD,
-                    static_cast<uint8_t>(Below(4) == 0 ? 0x20 | Below(32) : Below(0x20) | (Below(4) << 6)));
-            break;
-        case 9: p.Write(0x01, Below(2) ? 0x20 : 0x00); break;
-        case 10: p.Write(0x105, Below(4) == 0 ? 0x01 : 0x00); break;
-        default: p.Write(0x104, static_cast<uint8_t>(Below(64))); break;  // four-operator pairs
-        }
-    }
+    void Write(Pair& p) { nuked::RandomWrite(*this, p); }
     std::mt19937 rng;
 };
 
@@ -181,8 +124,6 @@ std::string StateDiff(const opl3_chip& a, const opl3_chip& b) {
 // whatever F-numbers, blocks, feedback, waveforms, vibrato and phases the
 // writes before left.
 void BringToRest(Pair& p, Picker& pick) {
-    static const uint8_t operators[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x08, 0x09, 0x0A,
-                                        0x0B, 0x0C, 0x0D, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
     p.Write(0x105, 0x00);
     p.Write(0xBD, static_cast<uint8_t>(pick.Byte() & 0xC0));
     for (uint16_t bank : {uint16_t{0x000}, uint16_t{0x100}}) {
@@ -190,7 +131,7 @@ void BringToRest(Pair& p, Picker& pick) {
             p.Write(static_cast<uint16_t>(bank | (0xB0 + ch)), static_cast<uint8_t>(pick.Below(32)));
             p.Write(static_cast<uint16_t>(bank | (0xC0 + ch)), static_cast<uint8_t>(0x30 | pick.Below(16)));
         }
-        for (uint8_t op : operators)
+        for (uint8_t op : nuked::kOperators)
             p.Write(static_cast<uint16_t>(bank | (0x80 + op)), static_cast<uint8_t>(pick.Byte() | 0x0F));
     }
 }

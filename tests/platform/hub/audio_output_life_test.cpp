@@ -1,26 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // audio_output_life_test.cpp - the audio output's life as a transition
 // function: a table of (state, event) against the state and the step it
-// leads to, without outputs or clocks.
+// leads to (every pair it leaves out leaving the state as it is), without
+// outputs or clocks.
 #include <gtest/gtest.h>
 
 #include "platform/hub/audio_output.h"
+#include "state_table.h"
 
 namespace {
 
 using S = plat::life::State;
 using E = plat::life::Event;
 using A = plat::life::Action;
-using plat::life::NameOf;
 
-struct Row {
-    S from;
-    E event;
-    S next;
-    A action;
-};
-
-const Row kRows[] = {
+const table::Row<S, E, A> kRows[] = {
     // With the sound off nothing is ever readied or opened.
     {S::Off, E::ReadyAhead, S::Off, A::None},
     {S::Off, E::Sound, S::Off, A::None},
@@ -30,6 +24,7 @@ const Row kRows[] = {
     {S::Readying, E::ReadyAhead, S::Readying, A::None},
     {S::Readying, E::ReadyingDone, S::Closed, A::None},
     {S::Readying, E::Sound, S::Opening, A::TryFirst},
+    {S::Readying, E::SoundEarly, S::Opening, A::TryFirst},
     {S::Closed, E::ReadyAhead, S::Closed, A::None},
     {S::Failed, E::ReadyAhead, S::Failed, A::None},
     {S::Closed, E::ReadyingDone, S::Closed, A::None},
@@ -55,13 +50,10 @@ const Row kRows[] = {
     {S::Failed, E::AtRest, S::Failed, A::None},
 };
 
-TEST(AudioOutputLife, EachEventLeadsWhereTheTableSays) {
-    for (const Row& r : kRows) {
-        plat::life::Step got = plat::life::Next(r.from, r.event);
-        EXPECT_TRUE(got == (plat::life::Step{r.next, r.action}))
-            << NameOf(r.from) << " + " << NameOf(r.event) << ": expected " << NameOf(r.next) << "/"
-            << NameOf(r.action) << ", got " << NameOf(got.next) << "/" << NameOf(got.action);
-    }
+TEST(AudioOutputLife, EachEventLeadsWhereTheTableSays) { table::ExpectEachRow(kRows, plat::life::Next); }
+
+TEST(AudioOutputLife, EveryOtherEventLeavesTheStateAsItIs) {
+    table::ExpectTheRestStay(kRows, plat::life::Next, S::Failed, E::AtRest);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // threaded_output_states_test.cpp - the threaded output's transition
 // function, a table of (state, event) against the state and device call it
-// leads to, without threads or clocks; and an open asked for again while
-// the open abandoned before it still hangs, which that open then serves.
+// leads to (every pair it leaves out leaving the state as it is), without
+// threads or clocks; and an open asked for again while the open abandoned
+// before it still hangs, which that open then serves.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "platform/outputs/threaded_output.h"
+#include "state_table.h"
 
 namespace {
 
@@ -22,14 +24,7 @@ using A = plat::threaded::Action;
 using plat::threaded::NameOf;
 using Phase = plat::Output::Phase;
 
-struct Row {
-    S from;
-    E event;
-    S next;
-    A action;
-};
-
-const Row kRows[] = {
+const table::Row<S, E, A> kRows[] = {
     // Readied ahead once, before anything was opened.
     {S::Fresh, E::Prepare, S::Readying, A::ReadyAhead},
     {S::Closed, E::Prepare, S::Closed, A::None},
@@ -54,6 +49,12 @@ const Row kRows[] = {
     {S::Down, E::OpenLost, S::Opening, A::OpenDevice},
     {S::Corked, E::Open, S::Open, A::None},
     {S::Corked, E::OpenLost, S::Opening, A::Reopen},
+    // Elsewhere an open of a device lost while corked is an open.
+    {S::Fresh, E::OpenLost, S::Opening, A::OpenDevice},
+    {S::Closed, E::OpenLost, S::Opening, A::OpenDevice},
+    {S::Readying, E::OpenLost, S::ReadyingForOpen, A::None},
+    {S::Abandoning, E::OpenLost, S::Opening, A::None},
+    {S::Stopping, E::OpenLost, S::Reopening, A::None},
     {S::Opening, E::Opened, S::Open, A::None},
     {S::Opening, E::OpenFailed, S::Failed, A::None},
     {S::Opening, E::Open, S::Opening, A::None},
@@ -95,12 +96,11 @@ const Row kRows[] = {
 };
 
 TEST(ThreadedOutputState, EachEventLeadsWhereTheTableSays) {
-    for (const Row& r : kRows) {
-        plat::threaded::Step got = plat::threaded::Next(r.from, r.event);
-        EXPECT_TRUE(got == (plat::threaded::Step{r.next, r.action}))
-            << NameOf(r.from) << " + " << NameOf(r.event) << ": expected " << NameOf(r.next) << "/"
-            << NameOf(r.action) << ", got " << NameOf(got.next) << "/" << NameOf(got.action);
-    }
+    table::ExpectEachRow(kRows, plat::threaded::Next);
+}
+
+TEST(ThreadedOutputState, EveryOtherEventLeavesTheStateAsItIs) {
+    table::ExpectTheRestStay(kRows, plat::threaded::Next, S::Reopening, E::StoppedKeptLost);
 }
 
 TEST(ThreadedOutputState, EachStateTellsItsPhase) {
