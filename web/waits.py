@@ -21,6 +21,7 @@ when one of those may be on the stack, and the others, which
       instrumented (it never reads asyncify's state), and exits 1 when there
       is one.
 """
+import os
 import re
 import sys
 
@@ -136,7 +137,7 @@ class Module:
         data = open(path, 'rb').read()
         if data[:4] != b'\0asm':
             raise SystemExit(f'waits.py: {path} is not a wasm module')
-        self.types, self.sigs, self.names, self.imports = [], [], {}, {}
+        self.types, self.sigs, self.names, self.imports, self.exports = [], [], {}, {}, {}
         self.table, self.bodies = set(), {}
         r = Reader(data, 8)
         while r.at < len(data):
@@ -186,6 +187,13 @@ class Module:
             else:
                 r.byte()
                 r.uleb()
+
+    def section_7(self, r, end):
+        for _ in range(r.uleb()):
+            name = r.name()
+            kind, index = r.byte(), r.uleb()
+            if kind == 0:
+                self.exports[name] = index
 
     def section_3(self, r, end):
         for _ in range(r.uleb()):
@@ -269,6 +277,13 @@ def main(argv):
         with open(argv[4]) as listed:
             on_list = {line.strip() for line in listed if line.strip()}
         start = [f for f, name in module.names.items() if name == 'asyncify_start_unwind']
+        if not start:
+            # Emscripten 3.1.69 leaves ASYNCIFY's own functions out of the
+            # symbol map; the JS beside the module names their exports.
+            js = os.path.splitext(argv[2])[0] + '.js'
+            found = re.search(r'_asyncify_start_unwind=wasmExports\["(\w+)"\]', open(js).read()) if os.path.exists(js) else None
+            if found and found.group(1) in module.exports:
+                start = [module.exports[found.group(1)]]
         if not start or not module.bodies[start[0]].sets:
             print(f'FAIL: {argv[2]} has no asyncify_start_unwind')
             return 1
