@@ -5,8 +5,10 @@
 # one after the other on the same 1280 x 1024 screen with no sound device:
 # start-up to the first presented frame (bench/startup_time, median of RUNS),
 # then at the title after 3 s the private memory (Private_Clean plus
-# Private_Dirty of /proc/PID/smaps_rollup) and the peak (VmHWM), and CPU and
-# wakes at rest over 10 s. Prints "figure:" lines.
+# Private_Dirty of /proc/PID/smaps_rollup), the proportional share (Pss: a
+# page that others map too, as the display server maps the picture, counts
+# in part), the peak (VmHWM), and CPU and wakes at rest over 10 s. Prints
+# "figure:" lines.
 # Usage: wayland_x11.sh BUILD_DIR [RUNS]   (RUNS: 5)
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -31,7 +33,8 @@ first_frames() {
 at_title() {
   e2e_run "$E2E_TMP/out" "$game"
   sleep 3
-  echo "figure: private memory at the title ($1): $(awk '/^Private_(Clean|Dirty):/ { kb += $2 } END { print kb }' "/proc/$E2E_PID/smaps_rollup") kB, peak $(faults_hwm "$E2E_PID") kB, $(find "/proc/$E2E_PID/task" -mindepth 1 -maxdepth 1 | wc -l) threads"
+  local rollup="/proc/$E2E_PID/smaps_rollup"
+  echo "figure: private memory at the title ($1): $(awk '/^Private_(Clean|Dirty):/ { kb += $2 } END { print kb }' "$rollup") kB, Pss $(awk '/^Pss:/ { print $2 }' "$rollup") kB, peak $(faults_hwm "$E2E_PID") kB, $(find "/proc/$E2E_PID/task" -mindepth 1 -maxdepth 1 | wc -l) threads"
   faults_cpu_by_thread "$E2E_PID" 10 "cpu title ($1)"
   kill -TERM "$E2E_PID"
   e2e_wait_exit 2

@@ -17,6 +17,10 @@
 #   rescale    the output's scale changed from 1 to 2 under a floating window
 #              at 1x, which keeps its size: the window drawn anew in a buffer
 #              at the output's real pixels, each game pixel a 2 x 2 block
+#   memory     full screen on 1280 x 1024 (2x): the picture's buffers hold the
+#              1280 x 960 picture alone, none of their pages the game's alone
+#              (the compositor maps and reads the one it shows), the title in
+#              the middle and the letterbox black
 #   sdl_driver SDL_VIDEODRIVER=x11,wayland with no X display: SDL's own
 #              Wayland driver, whose window has no surface in memory, still
 #              shows the golden title (through OpenGL)
@@ -207,6 +211,37 @@ title)
   wl_key Escape
   e2e_until 3 sh -c "! kill -0 $E2E_PID" || wl_key Escape
   expect_end Esc
+  e2e_expect "standard error" "$(cat "$out.err")" ""
+  ;;
+memory)
+  # Full screen on 1280 x 1024, 2x: the buffers hold the 1280 x 960 picture
+  # alone, and the compositor maps the one it shows and reads it, so that
+  # none of its pages is the game's alone (private, as smaps counts them).
+  # Read before any screenshot, which has the compositor read it anyway.
+  wl_start_sway 1280x1024
+  start_game
+  # frames: the kB of the picture buffers mapped, and of those the game's alone.
+  frames() {
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { f = /vantrel-frame/ } f && /^Size:/ { size += $2 }
+      f && /^Private_(Clean|Dirty):/ { own += $2 } END { print size + 0, own + 0 }' "/proc/$E2E_PID/smaps"
+  }
+  mapped() { grep -q vantrel-frame "/proc/$E2E_PID/maps"; }
+  e2e_until 10 mapped ||
+    e2e_fail "no picture buffer"
+  sleep 1 # at rest: the buffers the compositor gave back are freed
+  read -r size own <<<"$(frames)"
+  echo "figure: picture buffers $size kB, $own kB of them the game's alone"
+  [ "$size" -le $((1280 * 960 * 4 / 1024 + 4)) ] ||
+    e2e_fail "the picture buffers take $size kB, more than the 1280 x 960 picture's 4800 kB and a page"
+  e2e_expect "kB of the picture buffers the game's alone" "$own" 0
+  convert "$golden" -sample 200% "$E2E_TMP/golden2.png"
+  shows_title() { grim -t png "$shot" && convert "$shot" -crop 1280x960+0+32 +repage miff:- | e2e_same "$E2E_TMP/golden2.png" -; }
+  e2e_until 15 shows_title || e2e_fail "the title at 2x is not the middle 1280 x 960 of the screen"
+  e2e_expect "black pixels in the rows above and below" \
+    "$(($(e2e_count_color "$shot" 0 0 1280 32 000000) + $(e2e_count_color "$shot" 0 992 1280 32 000000)))" 81920
+  echo "ok: the picture's buffer is the picture alone, shared with the compositor; the letterbox black"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
   e2e_expect "standard error" "$(cat "$out.err")" ""
   ;;
 sdl_driver)

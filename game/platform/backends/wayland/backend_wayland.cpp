@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // backend_wayland.cpp - the Wayland back end: an xdg-shell window, full
 // screen or at a whole factor as the settings ask, drawn into shared-memory
-// buffers at the output's real pixels (no GPU stack), the seat's keyboard
+// buffers at the output's real pixels (no GPU stack): the picture on a
+// subsurface of its own size over the window's black, the seat's keyboard
 // and pointer (locked and read as relative motion in full screen), a steady
 // clock, and the ways the process ends.
 #include "platform/backends/wayland/backend_wayland.h"
 
 #include <fractional-scale-v1-client-protocol.h>
 #include <linux/input-event-codes.h>
+#include <malloc.h>
 #include <pointer-constraints-unstable-v1-client-protocol.h>
 #include <poll.h>
 #include <relative-pointer-unstable-v1-client-protocol.h>
@@ -40,6 +42,7 @@
 #include "platform/backends/sdl/sound_outputs.h"
 #include "platform/backends/sdl/steady_clock.h"
 #include "platform/backends/wayland/keymap.h"
+#include "platform/backends/wayland/picture_area.h"
 #include "platform/hub/hub.h"
 #include "platform/outputs/audio_log.h"
 
@@ -90,6 +93,7 @@ struct OutputInfo {
 // The compositor's globals the back end binds.
 struct Globals {
     wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
     wl_shm* shm = nullptr;
     xdg_wm_base* wm_base = nullptr;
     wl_seat* seat = nullptr;
@@ -159,6 +163,8 @@ void RegistryGlobal(void* data, wl_registry* reg, uint32_t id, const char* name,
     std::string_view n = name;
     if (n == wl_compositor_interface.name && !g->compositor) {
         g->compositor = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
+    } else if (n == wl_subcompositor_interface.name && !g->subcompositor) {
+        g->subcompositor = static_cast<wl_subcompositor*>(bind(&wl_subcompositor_interface, 1));
     } else if (n == wl_shm_interface.name && !g->shm) {
         g->shm = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
     } else if (n == xdg_wm_base_interface.name && !g->wm_base) {
@@ -387,12 +393,15 @@ private:
     void AfterEvents();
     // Frees the buffers the compositor has released: it has taken their
     // picture, and a repaint draws the whole picture into a buffer anew.
-    // At rest the window costs no memory for pictures (two of them at the
-    // output's size, 16 MB on 1920 x 1080).
+    // At rest the window costs no memory for pictures but the one shown
+    // (two of them, 12 MB at 1440 x 1080 on 1920 x 1080).
     void FreeIdleBuffers();
     // Draws the kept picture into a free buffer and shows it; `whole` also
     // repaints the letterbox.
     void Repaint(bool whole);
+    // Gives the window its black background, under the picture's surface,
+    // where it has none yet.
+    void ShowBackground();
     void UpdateLock();
     void Pointer(double sx, double sy);
     int SurfaceScale() const;
@@ -415,6 +424,16 @@ private:
     wp_viewport* viewport_ = nullptr;
     wp_fractional_scale_v1* fractional_ = nullptr;
     uint32_t fraction_ = 0;  // the preferred scale in 120ths; 0 before one is told
+    // The picture's own surface, a subsurface of the window, where the
+    // compositor can scale a buffer (viewporter): its buffers hold the
+    // picture alone, and the window's surface shows a few black pixels
+    // scaled to its size as the letterbox. Null where the picture and its
+    // letterbox are drawn into the window's surface itself.
+    wl_surface* picture_ = nullptr;
+    wl_subsurface* subsurface_ = nullptr;
+    wp_viewport* picture_viewport_ = nullptr;
+    PictureArea area_;   // where the picture's surface was last placed
+    Buffer background_;  // the window's black pixels, attached while it is open
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     zwp_relative_pointer_v1* relative_ = nullptr;
@@ -426,6 +445,7 @@ private:
     Buffer buffers_[2];
     bool configured_ = false;
     bool presented_ = false;  // the game has presented a picture
+    bool shown_ = false;      // a picture is committed at the window's size
     bool closed_ = false;
     bool fullscreen_ = true;  // asked for
     int pending_w_ = 0, pending_h_ = 0;
@@ -519,6 +539,8 @@ void KeyboardKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint3
         if (map != MAP_FAILED) {
             keymap = ReadKeymap(static_cast<const char*>(map), size);
             munmap(map, size);
+            // Reading it took some 200 kB of heap, freed again: given back.
+            malloc_trim(0);
         }
     }
     close(fd);
@@ -625,6 +647,16 @@ bool WaylandBackend::OpenScreen() {
     surface_ = wl_compositor_create_surface(g.compositor);
     wl_surface_add_listener(surface_, &kSurfaceListener, this);
     if (g.viewporter) viewport_ = wp_viewporter_get_viewport(g.viewporter, surface_);
+    if (viewport_ && g.subcompositor) {
+        picture_ = wl_compositor_create_surface(g.compositor);
+        subsurface_ = wl_subcompositor_get_subsurface(g.subcompositor, picture_, surface_);
+        picture_viewport_ = wp_viewporter_get_viewport(g.viewporter, picture_);
+        // The pointer is the window's over the picture too, in its units.
+        wl_region* none = wl_compositor_create_region(g.compositor);
+        wl_surface_set_input_region(picture_, none);
+        wl_region_destroy(none);
+        area_ = PictureArea{};
+    }
     if (viewport_ && g.fractional) {
         fractional_ = wp_fractional_scale_manager_v1_get_fractional_scale(g.fractional, surface_);
         wp_fractional_scale_v1_add_listener(fractional_, &kFractionalListener, this);
@@ -666,6 +698,13 @@ void WaylandBackend::CloseScreen() {
     lock_ = nullptr;
     locked_ = false;
     for (Buffer& b : buffers_) FreeBuffer(b);
+    FreeBuffer(background_);
+    if (picture_viewport_) wp_viewport_destroy(picture_viewport_);
+    if (subsurface_) wl_subsurface_destroy(subsurface_);
+    if (picture_) wl_surface_destroy(picture_);
+    picture_viewport_ = nullptr;
+    subsurface_ = nullptr;
+    picture_ = nullptr;
     if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
     if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
     if (viewport_) wp_viewport_destroy(viewport_);
@@ -681,7 +720,9 @@ void WaylandBackend::CloseScreen() {
     surface_ = nullptr;
     configured_ = false;
     presented_ = false;
+    shown_ = false;
     pointer_in_ = false;
+    logical_w_ = logical_h_ = 0;  // a new window's viewport is told its size
     Picture().Unfit();
     wl_display_flush(conn_.display);
 }
@@ -710,12 +751,20 @@ void WaylandBackend::SurfaceConfigured(uint32_t serial) {
         }
     }
     configured_ = true;
-    if (w != logical_w_ || h != logical_h_) {
+    bool resized = w != logical_w_ || h != logical_h_;
+    if (resized) {
         logical_w_ = w;
         logical_h_ = h;
         if (viewport_) wp_viewport_set_destination(viewport_, w, h);
     }
-    Repaint(true);
+    if (resized || !shown_ || BufferScale() != scale_) {
+        Repaint(true);
+    } else {
+        // Only the window's state has changed (activated, full screen at
+        // the same size): the picture shown stays, taken with a commit.
+        wl_surface_commit(surface_);
+        wl_display_flush(conn_.display);
+    }
 }
 
 void WaylandBackend::SurfaceEnter(wl_output* output, bool enter) {
@@ -742,15 +791,21 @@ void WaylandBackend::Repaint(bool whole) {
     double scale = BufferScale();
     int bw = static_cast<int>(std::lround(logical_w_ * scale));
     int bh = static_cast<int>(std::lround(logical_h_ * scale));
+    Picture().Fit(bw, bh);
+    const Layout& l = Picture().Placed();
+    // The buffer holds the picture's area on its own surface, else the
+    // whole window with its letterbox.
+    PictureArea area = picture_ ? AreaOf(l, logical_w_, logical_h_, scale)
+                                : PictureArea{0, 0, bw, bh, 0, 0, logical_w_, logical_h_};
     Buffer* b = nullptr;
     for (Buffer& c : buffers_)
-        if (!c.busy && c.buffer && c.w == bw && c.h == bh) b = &c;
+        if (!c.busy && c.buffer && c.w == area.w && c.h == area.h) b = &c;
     if (!b)
         for (Buffer& c : buffers_)
             if (!c.busy) b = &c;
     if (!b) return;  // both with the compositor: drawn when one comes back
-    if (b->w != bw || b->h != bh || !b->buffer) {
-        if (!MakeBuffer(conn_.globals.shm, *b, bw, bh)) return;
+    if (b->w != area.w || b->h != area.h || !b->buffer) {
+        if (!MakeBuffer(conn_.globals.shm, *b, area.w, area.h)) return;
     }
     if (scale != scale_) {
         scale_ = scale;
@@ -759,24 +814,56 @@ void WaylandBackend::Repaint(bool whole) {
     // Without the viewporter the compositor scales the buffer down by the
     // buffer scale, which the buffer's size must be a multiple of.
     if (!viewport_) wl_surface_set_buffer_scale(surface_, static_cast<int32_t>(scale));
-    Picture().Fit(bw, bh);
-    const Layout& l = Picture().Placed();
-    bool fill = repaint_whole_ || !b->painted || !(b->drawn == l);
-    if (fill) std::fill(b->pixels, b->pixels + static_cast<size_t>(bw) * bh, 0xFF000000u);
-    if (l.w > 0) Picture().Draw(b->pixels + static_cast<ptrdiff_t>(l.y) * bw + l.x, bw);
-    b->drawn = l;
+    Layout in = l;  // the picture's place in the buffer
+    in.x -= area.x;
+    in.y -= area.y;
+    bool fill = repaint_whole_ || !b->painted || !(b->drawn == in);
+    // Black is drawn where the buffer holds more than the picture: the
+    // letterbox, or the edges of a picture not on whole surface units.
+    bool edges = in.x != 0 || in.y != 0 || in.w != area.w || in.h != area.h;
+    if (fill && edges) std::fill(b->pixels, b->pixels + static_cast<size_t>(area.w) * area.h, 0xFF000000u);
+    if (l.w > 0) Picture().Draw(b->pixels + static_cast<ptrdiff_t>(in.y) * area.w + in.x, area.w);
+    b->drawn = in;
     b->painted = true;
     b->busy = true;
-    wl_surface_attach(surface_, b->buffer, 0, 0);
-    if (fill || wl_surface_get_version(surface_) < 4) {
-        wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
-    } else {
-        wl_surface_damage_buffer(surface_, l.x, l.y, l.w, l.h);
+    wl_surface* target = picture_ ? picture_ : surface_;
+    if (picture_ && !(area == area_)) {
+        wp_viewport_set_destination(picture_viewport_, area.uw, area.uh);
+        wl_subsurface_set_position(subsurface_, area.ux, area.uy);
+        area_ = area;
     }
-    wl_surface_commit(surface_);
+    wl_surface_attach(target, b->buffer, 0, 0);
+    if (fill || wl_surface_get_version(target) < 4) {
+        wl_surface_damage(target, 0, 0, INT32_MAX, INT32_MAX);
+    } else {
+        wl_surface_damage_buffer(target, in.x, in.y, in.w, in.h);
+    }
+    wl_surface_commit(target);
+    if (picture_) {
+        // The picture's surface takes what was committed, and its place,
+        // with the window's commit: both are shown at once, the first
+        // picture with its letterbox.
+        ShowBackground();
+        wl_surface_commit(surface_);
+    }
+    shown_ = true;
     repaint_due_ = false;
     repaint_whole_ = false;
     wl_display_flush(conn_.display);
+}
+
+void WaylandBackend::ShowBackground() {
+    if (background_.buffer) return;
+    // 8 x 8 black pixels, whose middle 4 x 4 are scaled to the window's
+    // size: a compositor's filter that blends neighbours finds black all
+    // round, so that the letterbox is exactly black.
+    constexpr int kSide = 8;
+    if (!MakeBuffer(conn_.globals.shm, background_, kSide, kSide)) return;
+    std::fill(background_.pixels, background_.pixels + kSide * kSide, 0xFF000000u);
+    wp_viewport_set_source(viewport_, wl_fixed_from_int(2), wl_fixed_from_int(2), wl_fixed_from_int(4),
+                           wl_fixed_from_int(4));
+    wl_surface_attach(surface_, background_.buffer, 0, 0);
+    wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
 }
 
 void WaylandBackend::SwitchScreen() {
