@@ -9,7 +9,8 @@
 - Each host API is included only where its back end or output lives: SDL in
   the SDL back end and SDL's audio output, the Windows API in the Win32 back
   end and the waveOut output, libpulse in the PulseAudio output alone,
-  libwayland's, its protocols' and xkbcommon's headers in the Wayland back end,
+  libwayland's, its protocols', libdecor's and xkbcommon's headers in the
+  Wayland back end,
   Emscripten's headers (emscripten.h, emscripten/html5.h) in the web back end
   and its Web Audio output.
 Prints each fault and exits 1 when there is one.
@@ -25,7 +26,7 @@ HOST_APIS = (
     (re.compile(r'^(windows\.h|mmsystem\.h|shellapi\.h|shlobj\.h|winuser\.h|wingdi\.h)$', re.I),
      ("platform/backends/win32/", "platform/outputs/waveout/")),
     (re.compile(r'^pulse/.*$'), ("platform/outputs/pulse/",)),
-    (re.compile(r'^(wayland-.*\.h|.*-client-protocol\.h|xkbcommon/.*)$'), ("platform/backends/wayland/",)),
+    (re.compile(r'^(wayland-.*\.h|.*-client-protocol\.h|xkbcommon/.*|libdecor\.h)$'), ("platform/backends/wayland/",)),
     (re.compile(r'^(emscripten\.h|emscripten/.*)$'), ("platform/backends/web/", "platform/outputs/web/")),
 )
 SOURCES = (".cpp", ".h", ".c")

@@ -3,7 +3,8 @@
 # tests/e2e/wayland/lib.sh - shell helpers for end-to-end runs on a private
 # headless Wayland compositor: sway (wlroots' headless back end, the pixman
 # renderer, no XWayland) run as an ordinary user, since it refuses root, with
-# its own runtime folder; the program under test runs as the caller, with a
+# its own runtime folder (or GNOME's mutter, headless, on a session bus of its
+# own); the program under test runs as the caller, with a
 # runtime folder of its own and WAYLAND_DISPLAY naming the compositor's
 # socket by its absolute path. Builds on tests/e2e/lib.sh (e2e_run,
 # e2e_wait_exit, e2e_until, e2e_fail, e2e_expect, pixels).
@@ -16,6 +17,10 @@
 #                                sets WAYLAND_DISPLAY, XDG_RUNTIME_DIR (the
 #                                caller's own) and WL_SWAYSOCK; DISPLAY unset
 #   wl_start_weston              weston's headless back end instead, which offers no seat
+#   wl_start_mutter [WxH]        GNOME's mutter instead, headless, with a virtual monitor
+#                                of that mode (1920x1080), which offers no xdg-decoration
+#   wl_mutter_input_start        a keyboard and pointer on mutter's seat (mutter_input.py,
+#                                through its remote-desktop interface), driven by wl_pointer
 #   wl_msg ARGS...               swaymsg on the compositor
 #   wl_window                    prints "APP_ID FULLSCREEN_MODE X Y W H" of each window
 #   wl_shot FILE                 the output as PNG, at its real pixels (grim)
@@ -33,6 +38,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 WL_COMP_PID=""
 WL_SWAYSOCK=""
 WL_PTR_PID=""
+WL_BUS_PID=""
+WL_BUS_ADDR=""
 WL_USER="${WL_USER:-nobody}"
 
 wl_cleanup() {
@@ -111,6 +118,20 @@ wl_start_weston() {
   wl_wait_socket "$rt"
 }
 
+wl_start_mutter() {
+  local mode="${1:-1920x1080}" rt bus
+  rt="$(wl_compositor_runtime)"
+  # mutter asserts a session bus: one of the compositor user's own.
+  bus="$(setpriv --reuid="$WL_USER" --regid="$(id -g "$WL_USER")" --clear-groups \
+    env -i PATH=/usr/bin:/bin HOME="$rt" XDG_RUNTIME_DIR="$rt" dbus-daemon --session --address="unix:path=$rt/bus" --fork --print-address=1 --print-pid=1)" ||
+    e2e_fail "no session bus for mutter"
+  WL_BUS_PID="$(sed -n 2p <<<"$bus")"
+  WL_BUS_ADDR="$(sed -n 1p <<<"$bus")"
+  wl_as_user "$rt" DBUS_SESSION_BUS_ADDRESS="$WL_BUS_ADDR" \
+    mutter --headless --wayland --no-x11 --virtual-monitor "$mode"
+  wl_wait_socket "$rt"
+}
+
 wl_msg() {
   swaymsg -s "$WL_SWAYSOCK" "$@"
 }
@@ -147,6 +168,18 @@ wl_pointer_start() {
   e2e_until 5 grep -q ok "$E2E_TMP/pointer.out" || e2e_fail "no virtual pointer: $(cat "$E2E_TMP/pointer.out")"
 }
 
+# The bus is the compositor user's alone: the client runs as that user.
+wl_mutter_input_start() {
+  mkfifo "$E2E_TMP/pointer.in"
+  setpriv --reuid="$WL_USER" --regid="$(id -g "$WL_USER")" --clear-groups \
+    env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$WL_BUS_ADDR" \
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/mutter_input.py" \
+    <"$E2E_TMP/pointer.in" >"$E2E_TMP/pointer.out" 2>&1 &
+  WL_PTR_PID=$!
+  exec 7>"$E2E_TMP/pointer.in"
+  e2e_until 10 grep -q ok "$E2E_TMP/pointer.out" || e2e_fail "no input on mutter's seat: $(cat "$E2E_TMP/pointer.out")"
+}
+
 wl_pointer() {
   local cmd want
   for cmd in "$@"; do
@@ -166,4 +199,7 @@ wl_stop() {
   fi
   e2e_stop_pids "$WL_COMP_PID"
   WL_COMP_PID=""
+  # Forked, so not this shell's child: stopped by its id, as told.
+  [ -n "$WL_BUS_PID" ] && kill -TERM "$WL_BUS_PID" 2>/dev/null
+  WL_BUS_PID=""
 }

@@ -47,6 +47,17 @@
 #              own line, exit code 1 within 2 s
 #   no_seat    weston's headless compositor, which has no seat: the same with
 #              the line naming the seat (skipped without weston)
+#   gnome_frame  GNOME's mutter, headless, which offers no xdg-decoration, on
+#              1920 x 1080, with a keyboard and pointer through its remote-desktop
+#              interface: with --window, the window's frame is libdecor's, its
+#              title bar drawn on a subsurface the width of the content and as
+#              high as the window geometry reaches above it, over the picture's
+#              1280 x 960 buffer, title and app id as on sway; Alt+Enter to full
+#              screen, where nothing but the picture is drawn, and back to the
+#              same framed window; a right click on the title bar is the frame's
+#              and leaves the title screen alone, one on the picture leaves it;
+#              started full screen, no frame, and Alt+Enter gives the framed
+#              window at 2x (skipped without mutter)
 #   hang       a compositor that takes the connection and never answers: the
 #              line naming it within 1 s, the game's line, exit code 1 within
 #              2 s; with DISPLAY set too, the X11 window instead, and
@@ -469,6 +480,74 @@ hang)
   e2e_wait_window Vantrel 5 >/dev/null || e2e_fail "no X11 window: $(cat "$out.err")"
   e2e_expect "the video line" "$(head -n 1 "$out.err")" \
     "vantrel: video: sdl: WAYLAND_DISPLAY and DISPLAY are set, but the Wayland compositor at '$sock' did not answer within 1 s"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
+  ;;
+gnome_frame)
+  e2e_need mutter dbus-daemon python3
+  /usr/bin/python3 -c 'import gi' 2>/dev/null || e2e_need python3-gi
+  wl_start_mutter 1920x1080
+  # frames: what the trace says of the window (frames.py), read while the
+  # game runs; window_has LINES: it has each of LINES; window_bare: none of
+  # the window's subsurfaces but the picture's shows a buffer.
+  frames() { python3 "$here/frames.py" "$out.err" >"$E2E_TMP/frames" && cat "$E2E_TMP/frames"; }
+  window_has() {
+    local line
+    frames >/dev/null || return 1
+    while read -r line; do grep -qFx "$line" "$E2E_TMP/frames" || return 1; done <<<"$1"
+  }
+  window_bare() { [ "$(grep -c '^sub [0-9]' "$E2E_TMP/frames")" -eq 1 ]; }
+  full_bare() { window_has "geometry 0 0 1920 1080
+sub 1280 960" && window_bare; }
+  pictures() { frames | awk '$1 == "attached" && $2 == 1280 && $3 == 960 { n = $4 } END { print n + 0 }'; }
+  WAYLAND_DEBUG=client e2e_run "$out" "$game" --window
+  e2e_until 10 grep -q "xdg_surface@[0-9]*.set_window_geometry" "$out.err" ||
+    e2e_fail "no window geometry: the window has no frame of libdecor's: $(frames)"
+  ! grep -q '"zxdg_decoration_manager_v1"' "$out.err" || e2e_fail "mutter offers xdg-decoration: not the case under test"
+  # The title bar's height, as the geometry reaches above the content.
+  bar="$(frames | awk '$1 == "geometry" { print -$3 }')"
+  [ "${bar:-0}" -gt 0 ] || e2e_fail "no title bar above the content: $(cat "$E2E_TMP/frames")"
+  framed="title Vantrel
+app_id io.github.vantrel.vantrel
+geometry 0 -$bar 1280 $((960 + bar))
+sub 1280 960
+sub 1280 $bar"
+  e2e_until 10 window_has "$framed" || e2e_fail "the window at 2x with libdecor's frame: $(cat "$E2E_TMP/frames")"
+  echo "ok: the window has libdecor's frame, a title bar of $bar pixels over the 1280 x 960 picture"
+  wl_mutter_input_start
+  wl_pointer "key 56 down" "key 28 down" "key 28 up" "key 56 up"
+  e2e_until 5 full_bare || e2e_fail "Alt+Enter: not full screen without a frame: $(cat "$E2E_TMP/frames")"
+  wl_pointer "key 56 down" "key 28 down" "key 28 up" "key 56 up"
+  e2e_until 5 window_has "$framed" || e2e_fail "Alt+Enter again: not the framed window: $(cat "$E2E_TMP/frames")"
+  echo "ok: Alt+Enter switches to full screen, with no frame, and back to the framed window"
+  # The pointer to the output's middle, over the picture wherever the window
+  # is placed; then up onto the title bar, where the right button is the
+  # frame's (its window menu) and leaves the title screen alone; back over
+  # the picture, it leaves the title.
+  wl_pointer "move -5000 -5000" "move 960 540"
+  e2e_until 5 sh -c "python3 '$here/frames.py' '$out.err' | grep -q '^pointer window'" ||
+    e2e_fail "the pointer did not come over the picture: $(frames)"
+  read -r _ _ _ y <<<"$(frames | grep '^pointer')"
+  shown="$(pictures)"
+  wl_pointer "move 0 $((-y - bar / 2))"
+  e2e_until 5 sh -c "python3 '$here/frames.py' '$out.err' | grep -q '^pointer frame'" ||
+    e2e_fail "the pointer did not come over the title bar: $(frames)"
+  wl_pointer "button 273 down" "button 273 up"
+  sleep 1
+  e2e_expect "pictures drawn after a right click on the title bar" "$(pictures)" "$shown"
+  wl_pointer "move 0 $((y + bar / 2))" "button 273 down" "button 273 up"
+  left_title() { [ "$(pictures)" -gt "$shown" ]; }
+  e2e_until 5 left_title || e2e_fail "a right click on the picture did not leave the title"
+  echo "ok: a click on the title bar is the frame's, one on the picture the game's"
+  kill -TERM "$E2E_PID"
+  expect_end SIGTERM
+  WAYLAND_DEBUG=client e2e_run "$out" "$game"
+  e2e_until 10 full_bare || e2e_fail "full screen: $(cat "$E2E_TMP/frames")"
+  echo "ok: full screen, the picture alone and no frame drawn"
+  # Out of full screen for the first time: the window at its whole factor, framed.
+  wl_pointer "key 56 down" "key 28 down" "key 28 up" "key 56 up"
+  e2e_until 5 window_has "$framed" || e2e_fail "Alt+Enter from full screen: $(cat "$E2E_TMP/frames")"
+  echo "ok: Alt+Enter from full screen gives the framed window at 2x"
   kill -TERM "$E2E_PID"
   expect_end SIGTERM
   ;;
