@@ -220,9 +220,14 @@ void Resampler::Push(float x) {
     history_[i] = x;
     history_[i + ring] = x;
     ++filled_;
+    zeros_ = x == 0 ? zeros_ + 1 : 0;
 }
 
 float Resampler::Convolve() const {
+    // Where every input sample under the filter is 0 (the chip and the
+    // speaker at rest), so is every product and every sum: +0, whatever the
+    // phase, as the sums below would give.
+    if (filled_ - zeros_ <= pos_int_ - half_ + 1) return 0;
     size_t ring = history_.size() / 2;
     const float* x = &history_[static_cast<size_t>(pos_int_ - half_ + 1) & (ring - 1)];
     double phase = pos_frac_ * kPhases;

@@ -98,6 +98,7 @@ private:
     std::shared_ptr<const std::vector<float>> table_;
     std::vector<float> history_;  // the last input samples, mirrored for a flat view
     int64_t filled_ = 0;          // input samples pushed
+    int64_t zeros_ = 0;           // of them, the last ones that were 0
     int64_t pos_int_ = 0;         // output position: whole input samples
     double pos_frac_ = 0;         // and the fraction
     double step_ = 1;             // input samples per output sample
