@@ -8,14 +8,17 @@
 # line a shot and "figure: dropouts N in M shots on SERVER"; fails on any
 # dropout and on a shot not heard as its ten tones. The tones' timing under
 # the load is printed as a figure, not judged. Skips (77) only when a program
-# it needs is missing.
-# Usage: load_soak.sh PATH/TO/Vantrel   (E2E_SERVER=pulse|pipewire, SOAK_SHOTS=N)
+# it needs is missing. SOAK_LOOPS sets the number of busy loops (one per core
+# unless set), so that two soaks, one per server, can share the cores between
+# them at the same time: each has its own scratch folder, display and server.
+# Usage: load_soak.sh PATH/TO/Vantrel   (E2E_SERVER=pulse|pipewire, SOAK_SHOTS=N, SOAK_LOOPS=N)
 set -uo pipefail
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/../e2e/faults/lib.sh"
 e2e_dir="$(dirname "$0")/../e2e"
 game="$1"
 shots="${SOAK_SHOTS:-200}"
+loops="${SOAK_LOOPS:-$(nproc)}"
 e2e_need_server
 FAULTS_AUDIO=pulse faults_begin 640x480
 LOAD_PIDS=()
@@ -37,7 +40,7 @@ new_game() {
 
 faults_start "$game"
 new_game
-for _ in $(seq "$(nproc)"); do
+for _ in $(seq "$loops"); do
   sh -c 'while :; do :; done' &
   LOAD_PIDS+=($!)
 done

@@ -145,6 +145,10 @@ std::atomic<bool> g_stamped{false};
 std::atomic<bool> g_chip_rest{true};
 uint64_t g_lead_us = 0;
 uint64_t g_last_change = 0;
+// No change is stamped before this game time (QuietUntil): written by the
+// game's thread after every change before it was queued, read by the
+// renderer.
+std::atomic<uint64_t> g_quiet_until{0};
 // The devices' state sounded after the last change; the stamp of the change
 // that made them sound after silence.
 bool g_was_sounding = false;
@@ -432,6 +436,8 @@ void FmRegisterWritten(uint64_t t, uint8_t reg, uint8_t value) {
 }
 
 void Reset() {
+    // The power-on's reset is due at once, whatever wait came before.
+    g_quiet_until.store(0, std::memory_order_release);
     bool lost = g_shadow.lost;
     g_shadow = Shadow{};
     g_shadow.lost = lost;
@@ -521,30 +527,90 @@ void Lose() {
     g_chip_rest.store(ChipResting(*g_stream), std::memory_order_release);
 }
 
+void QuietUntil(uint64_t t) {
+    if (t > g_quiet_until.load(std::memory_order_relaxed)) g_quiet_until.store(t, std::memory_order_release);
+}
+
 bool Sounding() { return g_shadow.spk.data || ChipKeyed(g_shadow); }
 
 uint64_t LastChange() { return g_last_change; }
 
 uint64_t LeadUs() { return g_lead_us; }
 
-void Pull(int16_t* out, size_t frames, uint64_t now) {
-    [[maybe_unused]] Rendering rendering;
+namespace {
+
+// Pull's work; the stream it rendered live, at its pace, or null.
+Stream* PullFrames(int16_t* out, size_t frames, uint64_t now) {
     // Nothing to play before the devices first change.
     if (!g_stamped.load(std::memory_order_acquire)) {
         std::fill(out, out + 2 * frames, int16_t{0});
-        return;
+        return nullptr;
     }
     Stream* s = g_running.load(std::memory_order_acquire) ? g_stream.get() : nullptr;
     if (!s) {
         std::fill(out, out + 2 * frames, int16_t{0});
-        return;
+        return nullptr;
     }
     if (s->live && Starting(*s, now)) {
         std::fill(out, out + 2 * frames, int16_t{0});
-        return;
+        return nullptr;
     }
     if (s->live) Lock(*s, now);
     RenderFrames(*s, out, frames);
+    return s->live ? s : nullptr;
+}
+
+// Output frames that may still be made before a change could be due: the
+// chip's samples are made ahead of the output by the converters' look-ahead,
+// and each must be made after every change due before it has arrived. A
+// margin covers the stream's pace and the converters' steps.
+constexpr double kAheadMarginUs = 200;
+
+size_t KnownFrames(const Stream& s) {
+    uint64_t quiet = g_quiet_until.load(std::memory_order_acquire);
+    // While the device settles its time is still being locked at each call.
+    if (quiet == 0 || OutputTimeUs(s) - static_cast<double>(s.synced_at) < kSettleUs) return 0;
+    double known_us = static_cast<double>(static_cast<int64_t>(quiet - s.origin)) -
+                      static_cast<double>(s.gen_time) / kFixedPerUs - kAheadMarginUs;
+    if (known_us <= 0) return 0;
+    return static_cast<size_t>(known_us * static_cast<double>(s.rate) / 1e6 * (1 - 2 * kMaxPace));
+}
+
+}  // namespace
+
+void Pull(int16_t* out, size_t frames, uint64_t now) {
+    [[maybe_unused]] Rendering rendering;
+    PullFrames(out, frames, now);
+}
+
+size_t PullAhead(int16_t* out, size_t frames, size_t most, uint64_t now, size_t& known, bool whole) {
+    [[maybe_unused]] Rendering rendering;
+    known = 0;
+    Stream* s = nullptr;
+    if (frames > 0) {
+        s = PullFrames(out, frames, now);
+    } else if (g_stamped.load(std::memory_order_acquire) && g_running.load(std::memory_order_acquire)) {
+        s = g_stream.get();
+        if (s != nullptr && (!s->live || s->starting || !s->synced)) s = nullptr;
+        // Unlocked, the stream keeps to the device's own frames: a pace
+        // that the lock set against a late call would move every sound
+        // further from its time with each frame, with no lock to pull it
+        // back.
+        if (s != nullptr) s->dt = kNominalDt;
+    }
+    if (s == nullptr) {
+        // No stream at its pace to go on with: a plain pull.
+        if (frames == 0) {
+            PullFrames(out, most, now);
+            return most;
+        }
+        return frames;
+    }
+    size_t more = most > frames ? most - frames : 0;
+    if (!whole) more = std::min(more, KnownFrames(*s));
+    if (more > 0) RenderFrames(*s, out + 2 * frames, more);
+    known = KnownFrames(*s);
+    return frames + more;
 }
 
 bool ChipAtRest() { return g_chip_rest.load(std::memory_order_acquire); }

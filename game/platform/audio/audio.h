@@ -23,6 +23,10 @@ void SpeakerChanged(uint64_t t, const SpeakerState& s);
 void FmRegisterWritten(uint64_t t, uint8_t reg, uint8_t value);
 // Power-on: the devices' last state forgotten, and a running output silenced.
 void Reset();
+// The game waits, and no change comes before game time `t`, its wait's end:
+// what sounds until then is known, and an output may render that far ahead
+// of its lead (PullAhead).
+void QuietUntil(uint64_t t);
 
 // --- For a back end (the game's thread) -------------------------------------
 
@@ -59,6 +63,18 @@ uint64_t LeadUs();
 // host time `now` (the back end's clock, microseconds). Silence until Start
 // and until the first change arrives.
 void Pull(int16_t* out, size_t frames, uint64_t now);
+// As Pull for `frames` frames, then more, up to `most` in all, as far as
+// the sound is already known: up to the end of the game's wait
+// (QuietUntil). Returns the frames filled and sets `known` to how many more
+// are known past them. With `frames` 0 the stream's time is not locked to
+// `now`: the frames go on at the stream's pace from the last ones made, for
+// a device that plays them straight after those. So a device can be asked
+// for fewer, larger calls while a tone holds, and the next change still
+// sounds at its own sample. With `whole` the frames go on to `most` past
+// what is known, as the sound holds: for a device that must have them all
+// (a request that cannot wait), a change due among them sounds late, at
+// the first frame made after it arrives, rather than the device running dry.
+size_t PullAhead(int16_t* out, size_t frames, size_t most, uint64_t now, size_t& known, bool whole = false);
 
 // --- Offline (tests, benchmarks) --------------------------------------------
 

@@ -141,6 +141,8 @@ void PresentIfChanged() {
 void WaitFor(uint64_t us) {
     uint64_t deadline = GameTime() + us;
     SetGameTime(deadline);
+    // Nothing the game does can change the sound before the wait's end.
+    audio::QuietUntil(deadline);
     kbd::DeliverAll();
     KeepOutput();
     PresentIfChanged();

@@ -24,6 +24,11 @@ public:
     // for a callback at host time `now`; false, with nothing written, while
     // the gate is closed.
     bool Pull(int16_t* out, size_t frames, uint64_t now);
+    // As Pull, with up to `most` frames in all where the sound is known that
+    // far, or with `whole` all of them (audio::PullAhead): the frames
+    // filled, 0 while the gate is closed.
+    size_t PullAhead(int16_t* out, size_t frames, size_t most, uint64_t now, size_t& known,
+                     bool whole = false);
     // As Pull, but silence while closed.
     void PullOrSilence(int16_t* out, size_t frames, uint64_t now);
 

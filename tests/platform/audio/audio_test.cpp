@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // audio_test.cpp - the audio path rendered offline at virtual time: a shot on
 // the chip and on the speaker, the restart of a note, the lock to the device
-// clock, the converter's purity, the speaker's alias floor, and the calls
-// forwarded to an audio path elsewhere.
+// clock and the frames made ahead of a wait's end, the converter's purity,
+// the speaker's alias floor, and the calls forwarded to an audio path
+// elsewhere.
 #include "platform/audio/audio.h"
 
 #include <gtest/gtest.h>
@@ -355,6 +356,135 @@ TEST(AudioLive, ToneTimingHoldsWhateverTheBufferSize) {
         // Played when its callback ran (the device's own buffer comes on top): the lead behind the game.
         EXPECT_NEAR(callback_start[on1] - 1000.0 * kMs, static_cast<double>(lead), 3000) << frames;
         EXPECT_LE(lead, frames * 1e6 / kRate + 9000) << frames;
+    }
+}
+
+// Ahead of a wait's end: a device that takes up to 2048 frames a call
+// wherever the sound is known (the game waits: QuietUntil) and plays them
+// straight on, up to the last frame known, hears every tone begin and end
+// at the sample that calls of 256 frames, each locked to the clock, give it;
+// most of the sound comes in the long calls.
+TEST(AudioLive, FramesMadeAheadOfAWaitsEndKeepEachToneAtItsSample) {
+    struct Action {
+        uint64_t t;
+        uint16_t hz;     // 0: silence
+        uint64_t until;  // the wait that follows
+    };
+    const Action script[] = {{1000 * kMs, 1000, 1250 * kMs},
+                             {1250 * kMs, 0, 2000 * kMs},
+                             {2000 * kMs, 3000, 2250 * kMs},
+                             {2250 * kMs, 0, 3000 * kMs}};
+    auto run = [&script](bool ahead, size_t& long_frames) {
+        PowerOn(false);
+        plat::test::TestBackend& be = plat::test::Current();
+        plat::audio::Start(static_cast<uint32_t>(kRate), 256);
+        size_t next_action = 0, known = 0;
+        std::vector<int16_t> out;
+        std::vector<int16_t> buf(2 * 2048);
+        long_frames = 0;
+        // Each call comes as the device has played all it was given.
+        for (;;) {
+            uint64_t c = 300 * kMs + static_cast<uint64_t>(std::llround(Us(out.size() / 2)));
+            if (c > 3300 * kMs) break;
+            for (; next_action < std::size(script) && script[next_action].t <= c; ++next_action) {
+                be.now_ = script[next_action].t;
+                if (script[next_action].hz)
+                    PlayTone(script[next_action].hz);
+                else
+                    StopTone();
+                plat::audio::QuietUntil(script[next_action].until);
+            }
+            be.now_ = c;
+            bool long_call = ahead && known > 0;
+            size_t n =
+                plat::audio::PullAhead(buf.data(), long_call ? 0 : 256, long_call ? 2048 : 256, c, known);
+            if (long_call) long_frames += n;
+            out.insert(out.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(2 * n));
+        }
+        plat::audio::Stop();
+        return sig::Left(out);
+    };
+    size_t long_frames = 0;
+    std::vector<double> locked = run(false, long_frames);
+    std::vector<double> x = run(true, long_frames);
+    EXPECT_GT(long_frames, At(1500 * kMs));
+    auto edges = [](const std::vector<double>& y) {
+        double level = sig::PeakAbs(y, 0, y.size());
+        size_t on1 = sig::FirstAbove(y, 0, y.size(), 0.5 * level);
+        size_t off1 = sig::LastAbove(y, on1, on1 + At(500 * kMs), 0.5 * level);
+        size_t on2 = sig::FirstAbove(y, on1 + At(500 * kMs), y.size(), 0.5 * level);
+        size_t off2 = sig::LastAbove(y, on2, on2 + At(500 * kMs), 0.5 * level);
+        return std::vector<double>{Us(on1), Us(off1), Us(on2), Us(off2)};
+    };
+    std::vector<double> want = edges(locked), got = edges(x);
+    ASSERT_GT(sig::PeakAbs(x, 0, x.size()), 1000);
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 50) << "edge " << i;
+    EXPECT_NEAR(got[1] - got[0], 250.0 * kMs, 1000);
+    EXPECT_NEAR(got[2] - got[0], 1000.0 * kMs, 1000);
+}
+
+// A device that must have every frame of its long calls, one of which comes
+// after the known sound has run out (its stream went back to short calls a
+// call too late): that call is filled whole, past the wait's end, as the
+// sound holds, and the change due there sounds late, by less than the call,
+// never lost and never early; the first tone, made on locked calls, keeps
+// its sample.
+TEST(AudioLive, AWholeCallPastTheKnownSoundMakesTheNextChangeLateNeverLost) {
+    struct Action {
+        uint64_t t;
+        uint16_t hz;     // 0: silence
+        uint64_t until;  // the wait that follows
+    };
+    const Action script[] = {{1000 * kMs, 1000, 1250 * kMs},
+                             {1250 * kMs, 0, 2000 * kMs},
+                             {2000 * kMs, 3000, 2250 * kMs},
+                             {2250 * kMs, 0, 3000 * kMs}};
+    auto run = [&script](bool late) {
+        PowerOn(false);
+        plat::test::TestBackend& be = plat::test::Current();
+        plat::audio::Start(static_cast<uint32_t>(kRate), 256);
+        size_t next_action = 0, known = 0;
+        bool extra = false;  // one more long call is due, past what is known
+        std::vector<int16_t> out;
+        std::vector<int16_t> buf(2 * 2048);
+        for (;;) {
+            uint64_t c = 300 * kMs + static_cast<uint64_t>(std::llround(Us(out.size() / 2)));
+            if (c > 3300 * kMs) break;
+            for (; next_action < std::size(script) && script[next_action].t <= c; ++next_action) {
+                be.now_ = script[next_action].t;
+                if (script[next_action].hz)
+                    PlayTone(script[next_action].hz);
+                else
+                    StopTone();
+                plat::audio::QuietUntil(script[next_action].until);
+            }
+            be.now_ = c;
+            bool long_call = late && (known >= 2048 || extra);
+            bool whole = long_call && known < 2048;
+            size_t n = plat::audio::PullAhead(buf.data(), long_call ? 0 : 256, long_call ? 2048 : 256, c,
+                                              known, whole);
+            EXPECT_EQ(n, long_call ? 2048u : 256u);
+            extra = long_call && !whole && known < 2048;
+            out.insert(out.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(2 * n));
+        }
+        plat::audio::Stop();
+        return sig::Left(out);
+    };
+    std::vector<double> locked = run(false), x = run(true);
+    auto edges = [](const std::vector<double>& y) {
+        double level = sig::PeakAbs(y, 0, y.size());
+        size_t on1 = sig::FirstAbove(y, 0, y.size(), 0.5 * level);
+        size_t off1 = sig::LastAbove(y, on1, on1 + At(500 * kMs), 0.5 * level);
+        size_t on2 = sig::FirstAbove(y, on1 + At(500 * kMs), y.size(), 0.5 * level);
+        size_t off2 = sig::LastAbove(y, on2, on2 + At(500 * kMs), 0.5 * level);
+        return std::vector<double>{Us(on1), Us(off1), Us(on2), Us(off2)};
+    };
+    std::vector<double> want = edges(locked), got = edges(x);
+    ASSERT_GT(sig::PeakAbs(x, 0, x.size()), 1000);
+    EXPECT_NEAR(got[0], want[0], 50);
+    for (size_t i = 1; i < want.size(); ++i) {
+        EXPECT_GE(got[i], want[i] - 50) << "edge " << i;
+        EXPECT_LE(got[i], want[i] + Us(2048) + 50) << "edge " << i;
     }
 }
 

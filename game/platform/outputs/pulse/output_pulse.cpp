@@ -4,7 +4,9 @@
 // kept filled to kFillFrames, asked for kRequestFrames at a time. The
 // server's write requests are answered on the main loop's thread from the
 // audio path, each stamped with the back end's clock as it comes: one wake
-// of that thread per request and nothing else.
+// of that thread per request and nothing else. While the game waits and the
+// sound until the wait's end is known, a PulseAudio server is asked for far
+// fewer, larger requests (the long span below).
 //
 // The stream is made ahead of the first sound and corked while the game is
 // silent (docs/DESIGN.md says why). Every wait for the server has a
@@ -31,6 +33,7 @@
 #include <string>
 
 #include "platform/outputs/audio_log.h"
+#include "platform/outputs/pulse/pulse_span.h"
 
 namespace plat {
 namespace {
@@ -43,6 +46,22 @@ constexpr uint32_t kRequestFrames = 128;
 constexpr uint32_t kFillFrames = 512;
 // The most the fill grows to after underruns: 42.7 ms.
 constexpr uint32_t kMostFrames = 2048;
+// While the game waits and the sound until its wait's end is known, the
+// stream is moved to a long span: requests of kLongFrames (42.7 ms), each
+// answered whole with sound that follows on from the last, so that a tone
+// that holds wakes the main loop's thread some 23 times a second instead of
+// once a server cycle (the whole game, in the prize sweep: 52 wakes a second
+// instead of 188). The server's own part of the buffer (its sink's
+// latency, which it takes as half the buffer asked for less two requests)
+// stays as it was, and nothing written reaches past the wait's end: the
+// next change still sounds at its own sample, once the stream is back on
+// its short span and locked to the clock again. When it goes there and
+// back: pulse_span.h. PipeWire stays on the short span: there the long span
+// cut the wakes as far (25 a second in the prize sweep), but with every
+// core busy pipewire-pulse 0.3.65 let its graph miss a cycle or two (5-11
+// ms of silence) as the stream changed span, in 2 of 40 shots, against
+// none on the short span.
+constexpr uint32_t kLongFrames = 2048;
 // The buffer asked for: a PulseAudio server keeps part of it for its sink
 // and grants the rest, so it is asked for the fill and two requests;
 // PipeWire sizes its cycle by what is asked and is asked for the fill alone
@@ -104,6 +123,11 @@ private:
     static void ContextState(pa_context* c, void* self);
     static void StreamState(pa_stream* s, void* self);
     static void Write(pa_stream* s, size_t bytes, void* self);
+    static void SpanSet(pa_stream* s, int success, void* self);
+    // Moves the stream to its long span or back, as far as `known` frames of
+    // sound are known past what was written.
+    void Span(size_t known);
+    void AskSpan(bool long_span);
     static void Underflow(pa_stream* s, void* self);
     static void TimedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void ServerInfo(pa_context*, const pa_server_info* info, void* self);
@@ -125,6 +149,10 @@ private:
     uint32_t request_frames_ = kRequestFrames;
     uint32_t buffer_frames_ = kFillFrames;  // the buffer the server granted
     uint32_t fill_frames_ = kFillFrames;
+    // The short span's buffer as asked for: at the start, or grown after underruns.
+    pa_buffer_attr short_attr_{};
+    bool long_ = false;       // the server has the long span
+    bool switching_ = false;  // a change of span is on its way to the server
 };
 
 void Pulse::ContextState(pa_context* c, void* self) {
@@ -175,18 +203,73 @@ void Pulse::Write(pa_stream* s, size_t bytes, void* self) {
         p->favoured_ = true;
         p->favour_();
     }
-    // The server asks to fill its whole buffer: the part beyond the fill stays asked for.
-    size_t beyond = size_t{p->buffer_frames_ - std::min(p->fill_frames_, p->buffer_frames_)} * kFrameBytes;
-    if (bytes <= beyond) return;
-    bytes -= beyond;
+    // What the server still holds: its buffer less what it asks for.
+    const pa_buffer_attr* attr = pa_stream_get_buffer_attr(s);
+    size_t buffer = attr != nullptr ? attr->tlength / kFrameBytes : p->buffer_frames_;
+    size_t asked = bytes / kFrameBytes;
+    size_t held = buffer > asked ? buffer - asked : 0;
+    // On the short span the stream is kept to the fill, its time locked to
+    // the clock at each request, and what the server asks for beyond the
+    // fill stays asked for. On the long span each request is answered
+    // whole, with the sound that follows on from the last written: one
+    // answered in part would leave the rest asked for, and the server, which
+    // counts it as on its way, would ask for no more until it had played
+    // out what it holds, short span or long. The stream leaves the long span
+    // while two more requests are known (pulse_span.h); only a round trip
+    // later than both makes a request reach past the known sound, and its
+    // frames there are made as the sound holds: a change due among them
+    // sounds that much late, and nothing runs dry.
+    size_t frames = p->long_ ? 0 : p->fill_frames_ - std::min<size_t>(p->fill_frames_, held);
+    size_t most = p->long_ ? asked : frames;
+    if (most == 0) return;
+    bytes = most * kFrameBytes;
     void* data = nullptr;
     if (pa_stream_begin_write(s, &data, &bytes) < 0 || data == nullptr) return;
-    size_t frames = bytes / kFrameBytes;
-    if (!p->gate_.Pull(static_cast<int16_t*>(data), frames, p->clock_())) {
+    most = std::min(most, bytes / kFrameBytes);
+    size_t known = 0;
+    size_t filled = p->gate_.PullAhead(static_cast<int16_t*>(data), std::min(frames, most), most, p->clock_(),
+                                       known, p->long_);
+    if (filled == 0) {
         pa_stream_cancel_write(s);
         return;
     }
-    pa_stream_write(s, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+    pa_stream_write(s, data, filled * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+    p->Span(filled < asked && p->long_ ? 0 : known);
+}
+
+void Pulse::Span(size_t known) {
+    if (switching_ || pipewire_) return;
+    const pulse_span::Sizes sizes{short_attr_.tlength / kFrameBytes, short_attr_.minreq / kFrameBytes,
+                                  kLongFrames};
+    bool want = pulse_span::WantLong(long_, known, sizes);
+    if (want != long_) AskSpan(want);
+}
+
+void Pulse::AskSpan(bool long_span) {
+    pa_buffer_attr attr = short_attr_;
+    if (long_span) {
+        const pulse_span::Sizes sizes{short_attr_.tlength / kFrameBytes, short_attr_.minreq / kFrameBytes,
+                                      kLongFrames};
+        attr.minreq = kLongFrames * kFrameBytes;
+        attr.tlength = static_cast<uint32_t>(pulse_span::LongBuffer(sizes)) * kFrameBytes;
+    }
+    switching_ = true;
+    pa_operation* op = pa_stream_set_buffer_attr(stream_, &attr, SpanSet, this);
+    if (op == nullptr) {
+        switching_ = false;
+        return;
+    }
+    pa_operation_unref(op);
+}
+
+void Pulse::SpanSet(pa_stream* s, int success, void* self) {
+    auto* p = static_cast<Pulse*>(self);
+    p->switching_ = false;
+    const pa_buffer_attr* got = pa_stream_get_buffer_attr(s);
+    if (!success || got == nullptr) return;
+    p->long_ = got->minreq / kFrameBytes >= kLongFrames;
+    audiolog::Note("pulse: on the %s span: a buffer of %u frames, %u asked for at a time",
+                   p->long_ ? "long" : "short", got->tlength / kFrameBytes, got->minreq / kFrameBytes);
 }
 
 void Pulse::Underflow(pa_stream* s, void* self) {
@@ -199,8 +282,10 @@ void Pulse::Underflow(pa_stream* s, void* self) {
     }
     p->fill_frames_ += p->request_frames_;
     if (p->fill_frames_ > p->buffer_frames_) {
-        pa_buffer_attr attr = p->Attr(p->fill_frames_);
-        Forget(pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr));
+        // Asked for now on the short span, or when the stream comes back to it.
+        p->short_attr_ = p->Attr(p->fill_frames_);
+        if (!p->long_ && !p->switching_)
+            Forget(pa_stream_set_buffer_attr(s, &p->short_attr_, nullptr, nullptr));
         p->buffer_frames_ = p->fill_frames_;
     }
     audiolog::Note("pulse: underrun; the fill grows to %u frames", p->fill_frames_);
@@ -284,7 +369,10 @@ bool Pulse::MakeStream(Deadline deadline, Format& granted, std::string& why) {
     request_frames_ = kRequestFrames;
     fill_frames_ = kFillFrames;
     favoured_ = false;
+    long_ = false;
+    switching_ = false;
     pa_buffer_attr attr = Attr(pipewire_ ? kAskFramesPipeWire : kAskFrames);
+    short_attr_ = attr;
     stream_ = pa_stream_new(context_, "Vantrel", &spec, nullptr);
     if (stream_ == nullptr) {
         why = Error();
@@ -341,6 +429,8 @@ bool Pulse::StopDevice(bool lost) {
     // still holds is the silence after the last sound.
     Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
     Forget(pa_stream_flush(stream_, nullptr, nullptr));
+    // The next sound starts on the short span.
+    if (long_ || switching_) AskSpan(false);
     return true;
 }
 
