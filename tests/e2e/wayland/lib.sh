@@ -168,12 +168,16 @@ wl_pointer_start() {
   e2e_until 5 grep -q ok "$E2E_TMP/pointer.out" || e2e_fail "no virtual pointer: $(cat "$E2E_TMP/pointer.out")"
 }
 
-# The bus is the compositor user's alone: the client runs as that user.
+# The bus is the compositor user's alone: the client runs as that user. Its
+# script is handed over as text, since that user may not be able to read the
+# tree (a clone in a private folder).
 wl_mutter_input_start() {
+  local script
+  script="$(cat "$(dirname "${BASH_SOURCE[0]}")/mutter_input.py")"
   mkfifo "$E2E_TMP/pointer.in"
   setpriv --reuid="$WL_USER" --regid="$(id -g "$WL_USER")" --clear-groups \
     env -i PATH=/usr/bin:/bin DBUS_SESSION_BUS_ADDRESS="$WL_BUS_ADDR" \
-    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/mutter_input.py" \
+    /usr/bin/python3 -c "$script" \
     <"$E2E_TMP/pointer.in" >"$E2E_TMP/pointer.out" 2>&1 &
   WL_PTR_PID=$!
   exec 7>"$E2E_TMP/pointer.in"
