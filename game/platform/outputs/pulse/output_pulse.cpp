@@ -5,8 +5,8 @@
 // server's write requests are answered on the main loop's thread from the
 // audio path, each stamped with the back end's clock as it comes: one wake
 // of that thread per request and nothing else. While the game waits and the
-// sound until the wait's end is known, a PulseAudio server is asked for far
-// fewer, larger requests (the long span below).
+// sound until the wait's end is known, the server is asked for far fewer,
+// larger requests (the long span below).
 //
 // The stream is made ahead of the first sound and corked while the game is
 // silent (docs/DESIGN.md says why). Every wait for the server has a
@@ -56,11 +56,10 @@ constexpr uint32_t kMostFrames = 2048;
 // stays as it was, and nothing written reaches past the wait's end: the
 // next change still sounds at its own sample, once the stream is back on
 // its short span and locked to the clock again. When it goes there and
-// back: pulse_span.h. PipeWire stays on the short span: there the long span
-// cut the wakes as far (25 a second in the prize sweep), but with every
-// core busy pipewire-pulse 0.3.65 let its graph miss a cycle or two (5-11
-// ms of silence) as the stream changed span, in 2 of 40 shots, against
-// none on the short span.
+// back: pulse_span.h. On PipeWire the same rule keeps the latency asked of
+// the graph as it was (pipewire-pulse takes the same half, and its floor of
+// 256 frames holds it there), so the change of span leaves the graph's
+// cycle alone and only spaces out the requests.
 constexpr uint32_t kLongFrames = 2048;
 // The buffer asked for: a PulseAudio server keeps part of it for its sink
 // and grants the rest, so it is asked for the fill and two requests;
@@ -238,7 +237,7 @@ void Pulse::Write(pa_stream* s, size_t bytes, void* self) {
 }
 
 void Pulse::Span(size_t known) {
-    if (switching_ || pipewire_) return;
+    if (switching_) return;
     const pulse_span::Sizes sizes{short_attr_.tlength / kFrameBytes, short_attr_.minreq / kFrameBytes,
                                   kLongFrames};
     bool want = pulse_span::WantLong(long_, known, sizes);
