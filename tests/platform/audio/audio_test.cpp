@@ -359,24 +359,51 @@ TEST(AudioLive, ToneTimingHoldsWhateverTheBufferSize) {
     }
 }
 
+// Two tones, each followed by the wait the game makes after it: the sound
+// is known until that wait's end.
+struct WaitedAction {
+    uint64_t t;
+    uint16_t hz;     // 0: silence
+    uint64_t until;  // the wait that follows
+};
+constexpr WaitedAction kWaitedScript[] = {{1000 * kMs, 1000, 1250 * kMs},
+                                          {1250 * kMs, 0, 2000 * kMs},
+                                          {2000 * kMs, 3000, 2250 * kMs},
+                                          {2250 * kMs, 0, 3000 * kMs}};
+
+// Plays the script's actions due by `c`, each at its own time, and tells the
+// audio path the wait after it.
+void ApplyDue(size_t& next, uint64_t c) {
+    plat::test::TestBackend& be = plat::test::Current();
+    for (; next < std::size(kWaitedScript) && kWaitedScript[next].t <= c; ++next) {
+        be.now_ = kWaitedScript[next].t;
+        if (kWaitedScript[next].hz)
+            PlayTone(kWaitedScript[next].hz);
+        else
+            StopTone();
+        plat::audio::QuietUntil(kWaitedScript[next].until);
+    }
+    be.now_ = c;
+}
+
+// The two tones' onsets and ends in `y`, in microseconds.
+std::vector<double> ToneEdges(const std::vector<double>& y) {
+    double level = sig::PeakAbs(y, 0, y.size());
+    size_t on1 = sig::FirstAbove(y, 0, y.size(), 0.5 * level);
+    size_t off1 = sig::LastAbove(y, on1, on1 + At(500 * kMs), 0.5 * level);
+    size_t on2 = sig::FirstAbove(y, on1 + At(500 * kMs), y.size(), 0.5 * level);
+    size_t off2 = sig::LastAbove(y, on2, on2 + At(500 * kMs), 0.5 * level);
+    return {Us(on1), Us(off1), Us(on2), Us(off2)};
+}
+
 // Ahead of a wait's end: a device that takes up to 2048 frames a call
 // wherever the sound is known (the game waits: QuietUntil) and plays them
 // straight on, up to the last frame known, hears every tone begin and end
 // at the sample that calls of 256 frames, each locked to the clock, give it;
 // most of the sound comes in the long calls.
 TEST(AudioLive, FramesMadeAheadOfAWaitsEndKeepEachToneAtItsSample) {
-    struct Action {
-        uint64_t t;
-        uint16_t hz;     // 0: silence
-        uint64_t until;  // the wait that follows
-    };
-    const Action script[] = {{1000 * kMs, 1000, 1250 * kMs},
-                             {1250 * kMs, 0, 2000 * kMs},
-                             {2000 * kMs, 3000, 2250 * kMs},
-                             {2250 * kMs, 0, 3000 * kMs}};
-    auto run = [&script](bool ahead, size_t& long_frames) {
+    auto run = [](bool ahead, size_t& long_frames) {
         PowerOn(false);
-        plat::test::TestBackend& be = plat::test::Current();
         plat::audio::Start(static_cast<uint32_t>(kRate), 256);
         size_t next_action = 0, known = 0;
         std::vector<int16_t> out;
@@ -386,15 +413,7 @@ TEST(AudioLive, FramesMadeAheadOfAWaitsEndKeepEachToneAtItsSample) {
         for (;;) {
             uint64_t c = 300 * kMs + static_cast<uint64_t>(std::llround(Us(out.size() / 2)));
             if (c > 3300 * kMs) break;
-            for (; next_action < std::size(script) && script[next_action].t <= c; ++next_action) {
-                be.now_ = script[next_action].t;
-                if (script[next_action].hz)
-                    PlayTone(script[next_action].hz);
-                else
-                    StopTone();
-                plat::audio::QuietUntil(script[next_action].until);
-            }
-            be.now_ = c;
+            ApplyDue(next_action, c);
             bool long_call = ahead && known > 0;
             size_t n =
                 plat::audio::PullAhead(buf.data(), long_call ? 0 : 256, long_call ? 2048 : 256, c, known);
@@ -408,15 +427,7 @@ TEST(AudioLive, FramesMadeAheadOfAWaitsEndKeepEachToneAtItsSample) {
     std::vector<double> locked = run(false, long_frames);
     std::vector<double> x = run(true, long_frames);
     EXPECT_GT(long_frames, At(1500 * kMs));
-    auto edges = [](const std::vector<double>& y) {
-        double level = sig::PeakAbs(y, 0, y.size());
-        size_t on1 = sig::FirstAbove(y, 0, y.size(), 0.5 * level);
-        size_t off1 = sig::LastAbove(y, on1, on1 + At(500 * kMs), 0.5 * level);
-        size_t on2 = sig::FirstAbove(y, on1 + At(500 * kMs), y.size(), 0.5 * level);
-        size_t off2 = sig::LastAbove(y, on2, on2 + At(500 * kMs), 0.5 * level);
-        return std::vector<double>{Us(on1), Us(off1), Us(on2), Us(off2)};
-    };
-    std::vector<double> want = edges(locked), got = edges(x);
+    std::vector<double> want = ToneEdges(locked), got = ToneEdges(x);
     ASSERT_GT(sig::PeakAbs(x, 0, x.size()), 1000);
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 50) << "edge " << i;
     EXPECT_NEAR(got[1] - got[0], 250.0 * kMs, 1000);
@@ -430,18 +441,8 @@ TEST(AudioLive, FramesMadeAheadOfAWaitsEndKeepEachToneAtItsSample) {
 // never lost and never early; the first tone, made on locked calls, keeps
 // its sample.
 TEST(AudioLive, AWholeCallPastTheKnownSoundMakesTheNextChangeLateNeverLost) {
-    struct Action {
-        uint64_t t;
-        uint16_t hz;     // 0: silence
-        uint64_t until;  // the wait that follows
-    };
-    const Action script[] = {{1000 * kMs, 1000, 1250 * kMs},
-                             {1250 * kMs, 0, 2000 * kMs},
-                             {2000 * kMs, 3000, 2250 * kMs},
-                             {2250 * kMs, 0, 3000 * kMs}};
-    auto run = [&script](bool late) {
+    auto run = [](bool late) {
         PowerOn(false);
-        plat::test::TestBackend& be = plat::test::Current();
         plat::audio::Start(static_cast<uint32_t>(kRate), 256);
         size_t next_action = 0, known = 0;
         bool extra = false;  // one more long call is due, past what is known
@@ -450,15 +451,7 @@ TEST(AudioLive, AWholeCallPastTheKnownSoundMakesTheNextChangeLateNeverLost) {
         for (;;) {
             uint64_t c = 300 * kMs + static_cast<uint64_t>(std::llround(Us(out.size() / 2)));
             if (c > 3300 * kMs) break;
-            for (; next_action < std::size(script) && script[next_action].t <= c; ++next_action) {
-                be.now_ = script[next_action].t;
-                if (script[next_action].hz)
-                    PlayTone(script[next_action].hz);
-                else
-                    StopTone();
-                plat::audio::QuietUntil(script[next_action].until);
-            }
-            be.now_ = c;
+            ApplyDue(next_action, c);
             bool long_call = late && (known >= 2048 || extra);
             bool whole = long_call && known < 2048;
             size_t n = plat::audio::PullAhead(buf.data(), long_call ? 0 : 256, long_call ? 2048 : 256, c,
@@ -471,15 +464,7 @@ TEST(AudioLive, AWholeCallPastTheKnownSoundMakesTheNextChangeLateNeverLost) {
         return sig::Left(out);
     };
     std::vector<double> locked = run(false), x = run(true);
-    auto edges = [](const std::vector<double>& y) {
-        double level = sig::PeakAbs(y, 0, y.size());
-        size_t on1 = sig::FirstAbove(y, 0, y.size(), 0.5 * level);
-        size_t off1 = sig::LastAbove(y, on1, on1 + At(500 * kMs), 0.5 * level);
-        size_t on2 = sig::FirstAbove(y, on1 + At(500 * kMs), y.size(), 0.5 * level);
-        size_t off2 = sig::LastAbove(y, on2, on2 + At(500 * kMs), 0.5 * level);
-        return std::vector<double>{Us(on1), Us(off1), Us(on2), Us(off2)};
-    };
-    std::vector<double> want = edges(locked), got = edges(x);
+    std::vector<double> want = ToneEdges(locked), got = ToneEdges(x);
     ASSERT_GT(sig::PeakAbs(x, 0, x.size()), 1000);
     EXPECT_NEAR(got[0], want[0], 50);
     for (size_t i = 1; i < want.size(); ++i) {

@@ -219,8 +219,6 @@ void WaylandBackend::CloseScreen() {
     picture_viewport_ = nullptr;
     subsurface_ = nullptr;
     picture_ = nullptr;
-    if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
-    decoration_ = nullptr;
     if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
     if (viewport_) wp_viewport_destroy(viewport_);
     DestroyToplevel();
