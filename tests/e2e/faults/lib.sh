@@ -282,7 +282,11 @@ faults_hit_and_miss() {
   # with the aim box's corner inside the aim bounds; the one nearest its middle.
   [ -n "$(e2e_field_pixels "$play")" ] || e2e_fail "no target on the field"
   read -r tx ty <<<"$(e2e_target "$play")"
-  [ -n "${tx:-}" ] || e2e_fail "target out of the aim's reach"
+  # The original may place a target wholly above the aim's reach (a
+  # helicopter at y 50-51, a boat at 50-53): the failure tells its extent.
+  [ -n "${tx:-}" ] || e2e_fail "target out of the aim's reach: its pixels span $(e2e_field_pixels "$play" |
+    awk '{ if (NR == 1 || $1 < x0) x0 = $1; if ($1 > x1) x1 = $1; if (NR == 1 || $2 < y0) y0 = $2; if ($2 > y1) y1 = $2 }
+      END { printf "x %d-%d, y %d-%d", x0, x1, y0, y1 }'); an aim point reaches x 30-588, y 56-428"
   echo "target pixel at $tx $ty"
   read -r before_lasers before_targets <<<"$(e2e_counters "$play")"
 
