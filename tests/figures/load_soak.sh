@@ -9,8 +9,9 @@
 # dropout and on a shot not heard as its ten tones. The tones' timing under
 # the load is printed as a figure, not judged. Skips (77) only when a program
 # it needs is missing. SOAK_LOOPS sets the number of busy loops (one per core
-# unless set), so that two soaks, one per server, can share the cores between
-# them at the same time: each has its own scratch folder, display and server.
+# unless set), so that soaks run at once (one per server, and the page's)
+# can share the cores between them: each has its own scratch folder, display
+# and server.
 # Usage: load_soak.sh PATH/TO/Vantrel   (E2E_SERVER=pulse|pipewire, SOAK_SHOTS=N, SOAK_LOOPS=N)
 set -uo pipefail
 source "$(dirname "$0")/../e2e/lib.sh"

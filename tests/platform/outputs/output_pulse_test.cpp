@@ -32,14 +32,14 @@ TEST(PulseOutput, ALossNamesWhatWentHowAndLibpulsesError) {
             << c.stream << " " << c.failed << " " << c.error;
 }
 
-// The span after a write, from the frames known past it, on the sizes a
-// PulseAudio server grants the stream (a buffer of 768 frames asked for 128
-// at a time: the long span's buffer is 4608 frames). The long span is taken
-// only where, after its first request (which fills its buffer), the stream
-// would stay there, and left while two more whole requests and the margin
-// are known: the
-// round trip that brings the short span back may take a long request's
-// time, and the request that comes meanwhile is still answered whole.
+// The span after a write, from the frames known past it, on the sizes the
+// stream asks a PulseAudio server for (a buffer of 768 frames, 128 asked
+// for at a time: the long span's buffer is 4608 frames). The long span is
+// taken only where, after its first request (which fills its buffer), the
+// stream would stay there, and left while two more whole requests and the
+// margin are known: the round trip that brings the short span back may take
+// a long request's time, and the request that comes meanwhile is still
+// answered whole.
 TEST(PulseSpan, TakenWhereTheSoundIsKnownAndLeftTwoRequestsBeforeItRunsOut) {
     using namespace plat::pulse_span;
     constexpr Sizes kSizes{768, 128, 2048};

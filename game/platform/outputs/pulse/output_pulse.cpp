@@ -17,10 +17,10 @@
 // grants: the fill is what the sound trails the game by beyond the audio
 // path's lead, and what is left of it when a request comes, one request
 // less, is the time the request may take to be answered. What the server
-// asks for beyond the fill is left unwritten. The stream never waits to refill after an underrun (no
-// prebuffering): a late write then loses only what came too late and the
-// sound after it stays on time, and the fill grows by a request for the rest
-// of the run.
+// asks for beyond the fill is left unwritten. The stream never waits to
+// refill after an underrun (no prebuffering): a late write then loses only
+// what came too late and the sound after it stays on time, and the fill
+// grows by a request for the rest of the run.
 #include "platform/outputs/pulse/output_pulse.h"
 
 #include <pulse/pulseaudio.h>
@@ -127,6 +127,10 @@ private:
     // sound are known past what was written.
     void Span(size_t known);
     void AskSpan(bool long_span);
+    // The spans' sizes, from the short span's buffer as asked for.
+    pulse_span::Sizes SpanSizes() const {
+        return {short_attr_.tlength / kFrameBytes, short_attr_.minreq / kFrameBytes, kLongFrames};
+    }
     static void Underflow(pa_stream* s, void* self);
     static void TimedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void ServerInfo(pa_context*, const pa_server_info* info, void* self);
@@ -238,19 +242,15 @@ void Pulse::Write(pa_stream* s, size_t bytes, void* self) {
 
 void Pulse::Span(size_t known) {
     if (switching_) return;
-    const pulse_span::Sizes sizes{short_attr_.tlength / kFrameBytes, short_attr_.minreq / kFrameBytes,
-                                  kLongFrames};
-    bool want = pulse_span::WantLong(long_, known, sizes);
+    bool want = pulse_span::WantLong(long_, known, SpanSizes());
     if (want != long_) AskSpan(want);
 }
 
 void Pulse::AskSpan(bool long_span) {
     pa_buffer_attr attr = short_attr_;
     if (long_span) {
-        const pulse_span::Sizes sizes{short_attr_.tlength / kFrameBytes, short_attr_.minreq / kFrameBytes,
-                                      kLongFrames};
         attr.minreq = kLongFrames * kFrameBytes;
-        attr.tlength = static_cast<uint32_t>(pulse_span::LongBuffer(sizes)) * kFrameBytes;
+        attr.tlength = static_cast<uint32_t>(pulse_span::LongBuffer(SpanSizes())) * kFrameBytes;
     }
     switching_ = true;
     pa_operation* op = pa_stream_set_buffer_attr(stream_, &attr, SpanSet, this);
