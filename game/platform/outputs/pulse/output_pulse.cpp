@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -132,6 +133,9 @@ private:
         return {short_attr_.tlength / kFrameBytes, short_attr_.minreq / kFrameBytes, kLongFrames};
     }
     static void Underflow(pa_stream* s, void* self);
+    // For the audio log: notes a request that came once the sound written
+    // by the last answer had all but played out.
+    void NoteLate(uint64_t now, size_t held, size_t filled);
     static void TimedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void ServerInfo(pa_context*, const pa_server_info* info, void* self);
 
@@ -156,6 +160,10 @@ private:
     pa_buffer_attr short_attr_{};
     bool long_ = false;       // the server has the long span
     bool switching_ = false;  // a change of span is on its way to the server
+    // For the audio log: when the last answer was written, and until when
+    // the server then had sound (0 before the first answer of a run).
+    uint64_t answered_us_ = 0;
+    uint64_t sound_until_us_ = 0;
 };
 
 void Pulse::ContextState(pa_context* c, void* self) {
@@ -230,14 +238,31 @@ void Pulse::Write(pa_stream* s, size_t bytes, void* self) {
     if (pa_stream_begin_write(s, &data, &bytes) < 0 || data == nullptr) return;
     most = std::min(most, bytes / kFrameBytes);
     size_t known = 0;
-    size_t filled = p->gate_.PullAhead(static_cast<int16_t*>(data), std::min(frames, most), most, p->clock_(),
-                                       known, p->long_);
+    uint64_t now = p->clock_();
+    size_t filled =
+        p->gate_.PullAhead(static_cast<int16_t*>(data), std::min(frames, most), most, now, known, p->long_);
     if (filled == 0) {
         pa_stream_cancel_write(s);
         return;
     }
     pa_stream_write(s, data, filled * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+    if (audiolog::Enabled()) p->NoteLate(now, held, filled);
     p->Span(filled < asked && p->long_ ? 0 : known);
+}
+
+void Pulse::NoteLate(uint64_t now, size_t held, size_t filled) {
+    // The server asks again well before what it holds runs out: a request
+    // that comes within a millisecond of that, or after it, was held up on
+    // the way (the server's main thread or this one, on a busy machine).
+    constexpr uint64_t kCloseUs = 1000;
+    if (answered_us_ != 0 && now + kCloseUs > sound_until_us_)
+        audiolog::Note(
+            "pulse: a request came %.1f ms after the last answer, %.1f ms %s its sound ran out (%s span)",
+            static_cast<double>(now - answered_us_) / 1000.0,
+            std::abs(static_cast<double>(now) - static_cast<double>(sound_until_us_)) / 1000.0,
+            now > sound_until_us_ ? "after" : "before", long_ ? "long" : "short");
+    answered_us_ = now;
+    sound_until_us_ = now + (held + filled) * 1000000u / kRate;
 }
 
 void Pulse::Span(size_t known) {
@@ -411,6 +436,7 @@ bool Pulse::OpenDevice(Deadline deadline, Format& granted, std::string& why) {
 
 void Pulse::StartDevice() {
     Locked lock(loop_);
+    answered_us_ = 0;
     // What the server asked for while the stream was corked is written
     // before it plays, so that it starts with a full buffer.
     size_t asked = pa_stream_writable_size(stream_);
