@@ -20,7 +20,8 @@
 // asks for beyond the fill is left unwritten. The stream never waits to
 // refill after an underrun (no prebuffering): a late write then loses only
 // what came too late and the sound after it stays on time, and the fill
-// grows by a request for the rest of the run.
+// grows by a request for the rest of the run on PipeWire (on PulseAudio it
+// cannot: Underflow says why).
 #include "platform/outputs/pulse/output_pulse.h"
 
 #include <pulse/pulseaudio.h>
@@ -300,6 +301,17 @@ void Pulse::Underflow(pa_stream* s, void* self) {
     auto* p = static_cast<Pulse*>(self);
     // Running dry as the output stops at rest is no underrun.
     if (!p->gate_.IsOpen()) return;
+    // A PulseAudio server grants a larger buffer by halves: of a buffer
+    // asked for 640 frames it keeps 192 for its sink and grants 448, and its
+    // sink then takes the stream's sound in blocks of 192. The fill kept
+    // past that grant makes each answer longer than the audio path's lead
+    // allows for (PulseAudio 16: the tones' onsets a millisecond off, against
+    // hundredths before), and the time left to answer is no longer: the
+    // fill stays as it was granted.
+    if (!p->pipewire_) {
+        audiolog::Note("pulse: underrun; the fill stays at %u frames on PulseAudio", p->fill_frames_);
+        return;
+    }
     if (p->fill_frames_ + p->request_frames_ > kMostFrames) {
         audiolog::Note("pulse: underrun; the fill stays at %u frames", p->fill_frames_);
         return;
